@@ -1,0 +1,75 @@
+// A buffered writer that owns one file descriptor, hands the system whole
+// blocks, and keeps the first failure. Bytes are written exactly as given.
+
+#ifndef SUPPORT_FILE_WRITER_H_
+#define SUPPORT_FILE_WRITER_H_
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "support/failure.h"
+
+class FileWriter {
+ public:
+  // Block handed to the system: small enough to stay in cache while it is
+  // filled, large enough that a 100 MB file takes about 1500 writes.
+  static constexpr size_t kBlockSize = size_t{1} << 16;
+
+  // Creates or truncates `name` in the current directory. If that fails the
+  // writer starts out failed and writes nothing.
+  static FileWriter create(std::string_view name);
+
+  // Standard output, flushed after every line when it is a terminal.
+  static FileWriter standardOutput();
+
+  // Takes ownership of `fd`; `name` is how failures name it. A nonzero
+  // `openError` is the error number of a failed creation of `fd`.
+  FileWriter(int fd, std::string_view name, size_t blockSize, bool flushEachLine,
+             int openError = 0);
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+  ~FileWriter();
+
+  // Once the writer has failed, nothing more reaches the descriptor.
+  void append(const char* data, size_t size) {
+    if (size < capacity_ - used_) {
+      std::memcpy(buffer_.get() + used_, data, size);
+      used_ += size;
+    } else {
+      appendAcrossBlocks(data, size);
+    }
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+
+  // Ends a line with CR LF, the line end of every file of the suite.
+  void endLine() {
+    append("\r\n", 2);
+    if (flushEachLine_) flush();
+  }
+
+  // Hands everything buffered to the system.
+  void flush();
+
+  // Flushes and closes the descriptor. Closing a failed writer still closes
+  // it, but keeps the first failure.
+  void close();
+
+  bool ok() const { return !failure_.failed(); }
+  const Failure& failure() const { return failure_; }
+
+ private:
+  void appendAcrossBlocks(const char* data, size_t size);
+  void fail(int code, Operation operation);
+
+  int fd_;
+  std::string_view name_;
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_;
+  size_t used_ = 0;
+  bool flushEachLine_;
+  Failure failure_;
+};
+
+#endif  // SUPPORT_FILE_WRITER_H_

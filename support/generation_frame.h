@@ -1,0 +1,117 @@
+// The skeleton that every generator runs: the header line, the template
+// blocks, and the picture produced row by row through the row window, with a
+// progress line every hundred passes. The recipe decides each cell's digit;
+// the frame decides where and when it lands in the file.
+//
+// A recipe is any type with these four steps, called without virtual
+// dispatch so that the per-cell calls inline:
+//
+//   void startTemplate(RandomSource&, int k);
+//   int  templateCell(RandomSource&, int k, int r, int c);     // 0 or 1
+//   void startPicture();
+//   void pictureCell(RandomSource&, RowWindow&, int32_t i, int16_t j);
+//
+// pictureCell leaves "0" or "1" in byte j-1 of slot 0, and may paste into
+// the older slots. All counters are 1-based.
+
+#ifndef SUPPORT_GENERATION_FRAME_H_
+#define SUPPORT_GENERATION_FRAME_H_
+
+#include <concepts>
+#include <cstdint>
+
+#include "support/failure.h"
+#include "support/file_writer.h"
+#include "support/random_source.h"
+#include "support/row_window.h"
+#include "support/test_params.h"
+
+template <class R>
+concept Recipe = requires(R recipe, RandomSource& random, RowWindow& window, int k, int r,
+                          int c, int32_t i, int16_t j) {
+  recipe.startTemplate(random, k);
+  { recipe.templateCell(random, k, r, c) } -> std::convertible_to<int>;
+  recipe.startPicture();
+  recipe.pictureCell(random, window, i, j);
+};
+
+inline constexpr int32_t kProgressInterval = 100;
+
+// Writes "N M K S" and the line end.
+void writeHeader(const TestParams& params, FileWriter& file);
+
+// Writes `value` in decimal and the line end.
+void writeCount(int32_t value, FileWriter& out);
+
+// Writes the whole test file from the recipe's steps, and the progress lines.
+// Returns the first failure of either writer, or no failure; stops at once
+// when one fails. The caller closes the writers.
+// REQUIRES: window.allocated(), window.side() == params.side.
+template <Recipe R>
+Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& random,
+                         RowWindow& window, FileWriter& file, FileWriter& progress) {
+  writeHeader(params, file);
+
+  const int side = params.side;
+  for (int k = 1; k <= params.templates; ++k) {
+    recipe.startTemplate(random, k);
+    char line[kMaxSide];
+    for (int r = 1; r <= side; ++r) {
+      for (int c = 1; c <= side; ++c) {
+        line[c - 1] = static_cast<char>('0' + recipe.templateCell(random, k, r, c));
+      }
+      file.append(line, side);
+      file.endLine();
+    }
+    file.endLine();
+    if (!file.ok()) return file.failure();
+  }
+
+  recipe.startPicture();
+  const int32_t passes = params.rows + side;
+  for (int32_t i = 1; i <= passes; ++i) {
+    window.clearNewest();
+    for (int16_t j = 1; j <= params.columns; ++j) recipe.pictureCell(random, window, i, j);
+    // The oldest slot holds row i-S+1; row 1 and the rows after N+1 never
+    // reach the file.
+    if (i > side) {
+      file.append(window.oldestText());
+      file.endLine();
+      if (!file.ok()) return file.failure();
+    }
+    window.rotate();
+    if (i % kProgressInterval == 0) {
+      writeCount(i, progress);
+      if (!progress.ok()) return progress.failure();
+    }
+  }
+  return Failure{};
+}
+
+// Ends the program: closes standard output, then the test file, and exits
+// with status 0; or, after a failure, flushes and closes the test file,
+// reports the failure on standard output and exits with its code.
+[[noreturn]] void finishRun(Failure failure, FileWriter& file, FileWriter& progress);
+
+// A write to a closed pipe or past the file-size limit must fail like any
+// other write rather than end the process by a signal.
+void ignoreWriteSignals();
+
+// Runs the whole test: seeds the random source, creates the test file,
+// writes it with the recipe's steps, and ends the program.
+template <Recipe R>
+[[noreturn]] void run(const TestParams& params, R& recipe) {
+  ignoreWriteSignals();
+  RandomSource random(params.seed);
+  FileWriter file = FileWriter::create(params.name);
+  FileWriter progress = FileWriter::standardOutput();
+  if (!file.ok()) finishRun(file.failure(), file, progress);
+
+  RowWindow window(params.side);
+  if (!window.allocated()) {
+    finishRun(Failure{kOutOfMemory, Operation::kAllocate, kRowWindow}, file, progress);
+  }
+  finishRun(generateTestFile(params, recipe, random, window, file, progress), file, progress);
+}
+
+#endif  // SUPPORT_GENERATION_FRAME_H_

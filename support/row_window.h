@@ -1,0 +1,60 @@
+// The newest S picture rows. Slot 0 holds the row being generated, slot -a the
+// row generated a passes earlier, slot -(S-1) the oldest, which is the next to
+// be written. The buffers are allocated once and reused by rotation.
+
+#ifndef SUPPORT_ROW_WINDOW_H_
+#define SUPPORT_ROW_WINDOW_H_
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "support/test_params.h"
+
+class RowWindow {
+ public:
+  // A row buffer: the digits of columns 1 .. M at bytes 0 .. M-1, zero bytes
+  // after them. The row's text is what comes before the first zero byte.
+  static constexpr int kRowBytes = kMaxColumns + 1;
+
+  // REQUIRES: 1 <= side <= kMaxSide. Check allocated() before use.
+  explicit RowWindow(int side)
+      : side_(side), buffers_(new (std::nothrow) char[static_cast<size_t>(side) * kStride]()) {}
+
+  RowWindow(const RowWindow&) = delete;
+  RowWindow& operator=(const RowWindow&) = delete;
+
+  bool allocated() const { return buffers_ != nullptr; }
+  int side() const { return side_; }
+
+  // REQUIRES: -(side-1) <= slotNumber <= 0.
+  char* slot(int slotNumber) {
+    int index = newest_ - slotNumber;
+    if (index >= side_) index -= side_;
+    return buffers_.get() + static_cast<size_t>(index) * kStride;
+  }
+  char* newest() { return slot(0); }
+  char* oldest() { return slot(1 - side_); }
+
+  void clearNewest() { std::memset(newest(), 0, kRowBytes); }
+
+  // The text of the oldest row.
+  std::string_view oldestText() {
+    const char* row = oldest();
+    const void* end = std::memchr(row, 0, kRowBytes);
+    return std::string_view(row, end ? static_cast<const char*>(end) - row : kRowBytes);
+  }
+
+  // Every slot -a becomes slot -(a+1); the oldest buffer becomes slot 0.
+  void rotate() { newest_ = newest_ == 0 ? side_ - 1 : newest_ - 1; }
+
+ private:
+  static constexpr size_t kStride = 1024;  // kRowBytes, rounded up to whole cache lines
+
+  int side_;
+  int newest_ = 0;  // buffer index of slot 0; slot -a is at newest_ + a, wrapped
+  std::unique_ptr<char[]> buffers_;
+};
+
+#endif  // SUPPORT_ROW_WINDOW_H_

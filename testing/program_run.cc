@@ -1,0 +1,110 @@
+#include "testing/program_run.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+std::string programPath(std::string_view program) {
+  return std::string(PROGRAM_DIR) + "/" + std::string(program);
+}
+
+namespace {
+
+std::string temporaryBase() {
+  const char* base = getenv("TMPDIR");
+  return base != nullptr && *base != '\0' ? base : "/tmp";
+}
+
+// Only async-signal-safe calls between fork and exec.
+[[noreturn]] void startChild(const std::string& path, const RunOptions& options, int outputFd,
+                             char* const* argv) {
+  if (::chdir(options.directory.c_str()) != 0) _exit(120);
+  if (options.removeDirectory && ::rmdir(options.directory.c_str()) != 0) _exit(121);
+  if (options.fileSizeLimit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                       static_cast<rlim_t>(options.fileSizeLimit)};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
+  }
+  if (::dup2(outputFd, STDOUT_FILENO) < 0) _exit(123);
+  // The program must protect itself from these; start it without protection.
+  ::signal(SIGPIPE, SIG_DFL);
+  ::signal(SIGXFSZ, SIG_DFL);
+  ::execv(path.c_str(), argv);
+  _exit(124);
+}
+
+}  // namespace
+
+RunResult runProgram(const std::string& path, const RunOptions& options) {
+  std::string capturePath;
+  int outputFd = -1;
+  switch (options.output) {
+    case StandardOutput::kCaptured: {
+      capturePath = temporaryBase() + "/gen-output-XXXXXX";
+      outputFd = ::mkstemp(capturePath.data());
+      break;
+    }
+    case StandardOutput::kClosedPipe: {
+      int ends[2];
+      if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+      ::close(ends[0]);  // no reader ever exists
+      outputFd = ends[1];
+      break;
+    }
+    case StandardOutput::kFullDevice:
+      outputFd = ::open("/dev/full", O_WRONLY);
+      break;
+  }
+  if (outputFd < 0) throw std::runtime_error("cannot set up standard output for " + path);
+
+  std::vector<std::string> words{path};
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child == 0) startChild(path, options, outputFd, argv.data());
+  ::close(outputFd);
+  if (child < 0) throw std::runtime_error("fork failed");
+
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  }
+  RunResult result;
+  if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (!capturePath.empty()) {
+    result.output = readFile(capturePath);
+    ::unlink(capturePath.c_str());
+  }
+  return result;
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+  std::string pattern = temporaryBase() + "/gen-test-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}

@@ -1,0 +1,57 @@
+// Runs a generator program of this build as a child process, in a folder of
+// the test's choosing and with its standard output redirected.
+
+#ifndef TESTING_PROGRAM_RUN_H_
+#define TESTING_PROGRAM_RUN_H_
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The path of `program` ("gen12") in this build.
+std::string programPath(std::string_view program);
+
+enum class StandardOutput {
+  kCaptured,    // kept, and returned in RunResult::output
+  kClosedPipe,  // a pipe whose reading end is already closed
+  kFullDevice,  // /dev/full
+};
+
+struct RunOptions {
+  explicit RunOptions(std::string directory) : directory(std::move(directory)) {}
+
+  std::string directory;  // the working directory of the run
+  std::vector<std::string> arguments;
+  StandardOutput output = StandardOutput::kCaptured;
+  long long fileSizeLimit = -1;  // bytes a file may grow to, or -1 for no limit
+  bool removeDirectory = false;  // remove the (empty) directory after entering it
+};
+
+struct RunResult {
+  int exitStatus = -1;  // -1 when ended by a signal
+  int signal = 0;       // the signal that ended it, or 0
+  std::string output;   // standard output, when captured
+};
+
+RunResult runProgram(const std::string& path, const RunOptions& options);
+
+// A fresh folder for one test, removed with everything in it at the end.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+// The whole content of a file, or an empty string when it cannot be read.
+std::string readFile(const std::string& path);
+
+#endif  // TESTING_PROGRAM_RUN_H_
