@@ -1,0 +1,60 @@
+// Test 06, the random test: 15 templates of 30 x 30 random digits and a
+// picture of random digits into which upright copies of the templates are
+// pasted in paste runs, one of them always at cell (30, 30).
+
+#ifndef RECIPES_TEST06_H_
+#define RECIPES_TEST06_H_
+
+#include <cstdint>
+
+#include "support/random_source.h"
+#include "support/row_window.h"
+#include "support/template_store.h"
+#include "support/test_params.h"
+
+inline constexpr TestParams kTest06Params{
+    .name = "control.06", .seed = 36796489, .rows = 10000, .columns = 998, .templates = 15,
+    .side = 30};
+
+template <class Observer = NoPasteObserver>
+class Test06Recipe {
+ public:
+  explicit Test06Recipe(Observer observer = Observer()) : observer_(observer) {}
+
+  // Eight draws whose values nothing reads; they only move the stream on.
+  void startTemplate(RandomSource& random, int) {
+    for (int n = 0; n < 8; ++n) random.draw(30);
+  }
+
+  int templateCell(RandomSource& random, int k, int r, int c) {
+    const int value = random.draw(2);
+    store_.record(k, r, c, value);
+    return value;
+  }
+
+  void startPicture() { pasteRun_ = false; }
+
+  void pictureCell(RandomSource& random, RowWindow& window, int32_t i, int16_t j) {
+    // Each draw is made only when the test before it has not yet decided.
+    const bool pastes = (random.draw(4665) == 0 && random.draw(10) == 0) ||
+                        (pasteRun_ && random.draw(4056) == 0) || (i == 30 && j == 30);
+    if (!pastes) {
+      window.newest()[j - 1] = static_cast<char>('0' + random.draw(2));
+      return;
+    }
+    const bool startsRun = !pasteRun_;
+    pasteRun_ = random.draw(50) != 0;  // the run ends with a paste whose draw(50) yields 0
+    const int k = random.draw(15) + 1;
+    observer_.onPaste(i, j, k, startsRun);
+    pasteTemplate(store_, window, k, j, Orientation::kUpright);
+  }
+
+  const Observer& observer() const { return observer_; }
+
+ private:
+  TemplateStore store_{kTest06Params.side};
+  bool pasteRun_ = false;
+  Observer observer_;
+};
+
+#endif  // RECIPES_TEST06_H_

@@ -1,0 +1,59 @@
+// Test 09: scattered zeros on a field of ones. Each template holds a chain of
+// template zeros at drawn cells; the picture holds rare random zeros, each
+// possibly followed by a partner zero up to 48 columns right and 36 rows down.
+
+#ifndef RECIPES_TEST09_H_
+#define RECIPES_TEST09_H_
+
+#include <cstdint>
+
+#include "support/random_source.h"
+#include "support/row_window.h"
+#include "support/test_params.h"
+
+inline constexpr TestParams kTest09Params{
+    .name = "control.09", .seed = 2110872, .rows = 99899, .columns = 1000, .templates = 20,
+    .side = 50};
+
+class Test09Recipe {
+ public:
+  void startTemplate(RandomSource& random, int) { drawTargets(random); }
+
+  // A template zero draws fresh targets: the next zero comes only if they lie
+  // after this cell in the frame's order.
+  int templateCell(RandomSource& random, int, int r, int c) {
+    if (r != rowTarget_ || c != columnTarget_) return 1;
+    drawTargets(random);
+    return 0;
+  }
+
+  // The targets keep the values of the template phase; nothing reads them
+  // before the first defect sets them, since the flag is clear until then.
+  void startPicture() { pairFlag_ = false; }
+
+  void pictureCell(RandomSource& random, RowWindow& window, int32_t i, int16_t j) {
+    // draw(34656) yields 0 only when the upper half of the state is 0,
+    // about once in 32768 draws.
+    const bool defect =
+        random.draw(34656) == 0 || (pairFlag_ && j == columnTarget_ && i == rowTarget_);
+    if (defect) {
+      pairFlag_ = !pairFlag_;
+      columnTarget_ = j + random.draw(49);
+      rowTarget_ = i + random.draw(37);
+    }
+    window.newest()[j - 1] = defect ? '0' : '1';
+  }
+
+ private:
+  // Each target is the sum of four draw(50), div 4; the column comes first.
+  void drawTargets(RandomSource& random) {
+    columnTarget_ = sumOfDraws(random, 4, 50) / 4;
+    rowTarget_ = sumOfDraws(random, 4, 50) / 4;
+  }
+
+  int32_t columnTarget_ = 0;
+  int32_t rowTarget_ = 0;
+  bool pairFlag_ = false;  // a partner cell is pending
+};
+
+#endif  // RECIPES_TEST09_H_

@@ -1,0 +1,69 @@
+// Test 11: templates of ones with a few template zeros at drawn positions
+// (template 13 none), and a picture of ones with sparse zeros into which
+// half-turned copies of the templates are pasted in paste runs.
+
+#ifndef RECIPES_TEST11_H_
+#define RECIPES_TEST11_H_
+
+#include <cstdint>
+
+#include "support/random_source.h"
+#include "support/row_window.h"
+#include "support/template_store.h"
+#include "support/test_params.h"
+
+inline constexpr TestParams kTest11Params{
+    .name = "control.11", .seed = 2110872, .rows = 100000, .columns = 1000, .templates = 20,
+    .side = 50};
+
+template <class Observer = NoPasteObserver>
+class Test11Recipe {
+ public:
+  explicit Test11Recipe(Observer observer = Observer()) : observer_(observer) {}
+
+  void startTemplate(RandomSource& random, int) { drawTargets(random); }
+
+  // A template zero draws fresh targets: the next zero comes only if they lie
+  // after this cell in the frame's order.
+  int templateCell(RandomSource& random, int k, int r, int c) {
+    const bool zero = r == rowTarget_ && c == columnTarget_ && k != kTemplateWithoutZeros;
+    if (zero) drawTargets(random);
+    store_.record(k, r, c, !zero);
+    return !zero;
+  }
+
+  void startPicture() { pasteRun_ = false; }
+
+  void pictureCell(RandomSource& random, RowWindow& window, int32_t i, int16_t j) {
+    const bool pastes =
+        (random.draw(4665) == 0 && random.draw(89) == 0) || (pasteRun_ && random.draw(456) == 0);
+    if (!pastes) {
+      window.newest()[j - 1] = random.draw(10000) == 0 ? '0' : '1';
+      return;
+    }
+    const bool startsRun = !pasteRun_;
+    pasteRun_ = random.draw(50) != 0;
+    const int k = random.draw(20) + 1;
+    observer_.onPaste(i, j, k, startsRun);
+    pasteTemplate(store_, window, k, j, Orientation::kHalfTurned);
+  }
+
+  const Observer& observer() const { return observer_; }
+
+ private:
+  static constexpr int kTemplateWithoutZeros = 13;
+
+  // Each target is the sum of four draw(50), div 4; the column comes first.
+  void drawTargets(RandomSource& random) {
+    columnTarget_ = sumOfDraws(random, 4, 50) / 4;
+    rowTarget_ = sumOfDraws(random, 4, 50) / 4;
+  }
+
+  TemplateStore store_{kTest11Params.side};
+  int32_t columnTarget_ = 0;
+  int32_t rowTarget_ = 0;
+  bool pasteRun_ = false;
+  Observer observer_;
+};
+
+#endif  // RECIPES_TEST11_H_

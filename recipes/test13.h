@@ -1,0 +1,117 @@
+// Test 13, the composite test: templates of four kinds (a fixed zero,
+// scattered zeros, chained zeros, none) and a picture cut by row into three
+// bands: the background (r + c div 2) mod 2 with defect pairs, noise and
+// upright pastes; ones with sparse zeros, noise and pastes; and a quiet band
+// of ones with very rare zeros.
+
+#ifndef RECIPES_TEST13_H_
+#define RECIPES_TEST13_H_
+
+#include <cstdint>
+
+#include "support/random_source.h"
+#include "support/row_window.h"
+#include "support/template_store.h"
+#include "support/test_params.h"
+
+inline constexpr TestParams kTest13Params{
+    .name = "control.13", .seed = 36796489, .rows = 100000, .columns = 1000, .templates = 20,
+    .side = 50};
+
+enum class Band { kPattern, kSparse, kQuiet };
+
+// The band of row i: pattern for i < 6666 and i >= 83340, sparse for
+// 6666 .. 9999, quiet between.
+constexpr Band bandOf(int32_t i) {
+  if (i < 10000 || i / 10 > 8333) return i < 6666 || 3 * i > 50000 ? Band::kPattern : Band::kSparse;
+  return Band::kQuiet;
+}
+
+template <class Observer = NoPasteObserver>
+class Test13Recipe {
+ public:
+  explicit Test13Recipe(Observer observer = Observer()) : observer_(observer) {}
+
+  // All nine draws are made for every template, also where nothing reads them.
+  void startTemplate(RandomSource& random, int) {
+    columnTarget_ = sumOfDraws(random, 5, 50) / 5;
+    rowTarget_ = sumOfDraws(random, 4, 50) / 4;
+  }
+
+  int templateCell(RandomSource& random, int k, int r, int c) {
+    int value = 1;
+    if (k <= kLastScattered) {
+      // Template 1 makes the draws too, but has its one zero at a fixed place.
+      const bool drawnZero = random.draw(301) == 0 && k != 1;
+      value = drawnZero || (k == 1 && r == 10 && c == 15) ? 0 : 1;
+    } else if (k != kTemplateWithoutZeros && r == rowTarget_ && c == columnTarget_) {
+      // The next zero of the chain: the row target grows from the new column target.
+      value = 0;
+      columnTarget_ += sumOfDraws(random, 3, 50) / 7;
+      rowTarget_ = columnTarget_ + sumOfDraws(random, 4, 50) / 8;
+    }
+    store_.record(k, r, c, value);
+    return value;
+  }
+
+  void startPicture() { pairFlag_ = false; }
+
+  void pictureCell(RandomSource& random, RowWindow& window, int32_t i, int16_t j) {
+    char& cell = window.newest()[j - 1];
+    switch (bandOf(i)) {
+      case Band::kPattern: {
+        const bool defect =
+            random.draw(30000) == 0 || (pairFlag_ && j == columnTarget_ && i == rowTarget_);
+        if (defect) {
+          pairFlag_ = !pairFlag_;
+          columnTarget_ = j + 2 * random.draw(1);  // yields 0 but is still drawn
+          rowTarget_ = i + 10 + 2 * random.draw(10);
+        }
+        cell = static_cast<char>('0' + ((i + j / 2) % 2 ^ defect));
+        noise(random, window, i, j);
+        return;
+      }
+      case Band::kSparse:
+        cell = random.draw(10000) == 0 ? '0' : '1';
+        noise(random, window, i, j);
+        return;
+      case Band::kQuiet:
+        cell = random.draw(60000) == 0 ? '0' : '1';
+        return;
+    }
+  }
+
+  const Observer& observer() const { return observer_; }
+
+ private:
+  static constexpr int kLastScattered = 5;
+  static constexpr int kTemplateWithoutZeros = 13;
+
+  // One cell in ten of the pattern and sparse bands is a noise cell or a
+  // paste; the set pair flag adds a paste chance, making paste runs.
+  void noise(RandomSource& random, RowWindow& window, int32_t i, int16_t j) {
+    if (random.draw(10) != 5) return;
+    const bool pastes = (random.draw(4660) == 0 && random.draw(10) == 0) ||
+                        (pairFlag_ && random.draw(4056) == 0) || (i == 30 && j == 30);
+    if (!pastes) {
+      window.newest()[j - 1] = static_cast<char>('0' + random.draw(2));
+      return;
+    }
+    const bool startsRun = !pairFlag_;
+    pairFlag_ = random.draw(50) != 0;
+    const int k = random.draw(20) + 1;
+    observer_.onPaste(i, j, k, startsRun);
+    pasteTemplate(store_, window, k, j, Orientation::kUpright);
+    // Both targets move to 50: a partner still pending is now cell (50, 50).
+    rowTarget_ = 50;
+    columnTarget_ = 50;
+  }
+
+  TemplateStore store_{kTest13Params.side};
+  int32_t columnTarget_ = 0;
+  int32_t rowTarget_ = 0;
+  bool pairFlag_ = false;
+  Observer observer_;
+};
+
+#endif  // RECIPES_TEST13_H_
