@@ -9,7 +9,9 @@
 #define RECIPES_PERIODIC_BACKGROUND_RECIPE_H_
 
 #include <cstdint>
+#include <cstring>
 
+#include "support/cell_scanner.h"
 #include "support/random_source.h"
 #include "support/row_window.h"
 
@@ -36,6 +38,14 @@ class PeriodicBackgroundRecipe {
     return (r / kPattern.rowDivisor + c / kPattern.columnDivisor) % 2;
   }
 
+  PeriodicBackgroundRecipe() {
+    for (int phase = 0; phase < 2; ++phase) {
+      for (int c = 1; c <= kMaxColumns; ++c) {
+        backgroundRows_[phase][c - 1] = static_cast<char>('0' + background(phase * kPattern.rowDivisor, c));
+      }
+    }
+  }
+
   void startTemplate(RandomSource& random, int) {
     columnTarget_ = drawTarget(random);
     rowTarget_ = drawTarget(random);
@@ -50,7 +60,8 @@ class PeriodicBackgroundRecipe {
   // before the first defect sets them, since the flag is clear until then.
   void startPicture() { pairFlag_ = false; }
 
-  void pictureCell(RandomSource& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random>
+  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
     const bool defect = random.draw(kPattern.defectBound) == 0 ||
                         (pairFlag_ && j == columnTarget_ && i == rowTarget_);
     if (defect) {
@@ -63,13 +74,28 @@ class PeriodicBackgroundRecipe {
     window.newest()[j - 1] = static_cast<char>('0' + (background(i, j) ^ defect));
   }
 
+  // While nothing happens a cell makes one draw, and only a pending partner
+  // cell is a defect whatever its draw.
+  QuietRun quietRun(int32_t i, int16_t j) const {
+    const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
+    return {kQuietCell, partnerAhead ? stopAt(columnTarget_) : kNoStop};
+  }
+
+  void fillQuiet(char* row, int32_t i, int16_t j, int16_t count, const uint16_t*) const {
+    std::memcpy(row + j - 1, &backgroundRows_[i / kPattern.rowDivisor % 2][j - 1], count);
+  }
+
  private:
+  static constexpr CellPattern kQuietCell{{kPattern.defectBound, 0}};
+
   // The sum of four draw(50), div 4: a value in 0 .. 49, where 0 matches no cell.
   static int32_t drawTarget(RandomSource& random) { return sumOfDraws(random, 4, 50) / 4; }
 
   int32_t columnTarget_ = 0;
   int32_t rowTarget_ = 0;
   bool pairFlag_ = false;  // a partner cell is pending
+  // The background of the rows whose phase r div rowDivisor mod 2 is 0 and 1.
+  char backgroundRows_[2][kMaxColumns];
 };
 
 #endif  // RECIPES_PERIODIC_BACKGROUND_RECIPE_H_

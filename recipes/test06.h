@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "support/cell_scanner.h"
 #include "support/random_source.h"
 #include "support/row_window.h"
 #include "support/template_store.h"
@@ -34,7 +35,8 @@ class Test06Recipe {
 
   void startPicture() { pasteRun_ = false; }
 
-  void pictureCell(RandomSource& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random>
+  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
     // Each draw is made only when the test before it has not yet decided.
     const bool pastes = (random.draw(4665) == 0 && random.draw(10) == 0) ||
                         (pasteRun_ && random.draw(4056) == 0) || (i == 30 && j == 30);
@@ -49,9 +51,26 @@ class Test06Recipe {
     pasteTemplate(store_, window, k, j, Orientation::kUpright);
   }
 
+  // A plain cell makes two draws, three in a paste run; only cell (30, 30)
+  // pastes whatever its draws.
+  QuietRun quietRun(int32_t i, int16_t j) const {
+    return {pasteRun_ ? kPlainCellInRun : kPlainCell, i == 30 && j <= 30 ? int16_t{30} : kNoStop};
+  }
+
+  // A plain cell's digit is its last draw, draw(2).
+  void fillQuiet(char* row, int32_t, int16_t j, int16_t count, const uint16_t* upper) const {
+    const int stride = pasteRun_ ? 3 : 2;
+    for (int16_t n = 0; n < count; ++n) {
+      row[j - 1 + n] = static_cast<char>('0' + upper[n * stride + stride - 1] % 2);
+    }
+  }
+
   const Observer& observer() const { return observer_; }
 
  private:
+  static constexpr CellPattern kPlainCell{{4665, 0}, {}};
+  static constexpr CellPattern kPlainCellInRun{{4665, 0}, {4056, 0}, {}};
+
   TemplateStore store_{kTest06Params.side};
   bool pasteRun_ = false;
   Observer observer_;

@@ -6,7 +6,9 @@
 #define RECIPES_TEST09_H_
 
 #include <cstdint>
+#include <cstring>
 
+#include "support/cell_scanner.h"
 #include "support/random_source.h"
 #include "support/row_window.h"
 #include "support/test_params.h"
@@ -31,7 +33,8 @@ class Test09Recipe {
   // before the first defect sets them, since the flag is clear until then.
   void startPicture() { pairFlag_ = false; }
 
-  void pictureCell(RandomSource& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random>
+  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
     // draw(34656) yields 0 only when the upper half of the state is 0,
     // about once in 32768 draws.
     const bool defect =
@@ -44,7 +47,20 @@ class Test09Recipe {
     window.newest()[j - 1] = defect ? '0' : '1';
   }
 
+  // While nothing happens a cell makes one draw, and only a pending partner
+  // cell is a zero whatever its draw.
+  QuietRun quietRun(int32_t i, int16_t j) const {
+    const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
+    return {kQuietCell, partnerAhead ? stopAt(columnTarget_) : kNoStop};
+  }
+
+  void fillQuiet(char* row, int32_t, int16_t j, int16_t count, const uint16_t*) const {
+    std::memset(row + j - 1, '1', count);
+  }
+
  private:
+  static constexpr CellPattern kQuietCell{{34656, 0}};
+
   // Each target is the sum of four draw(50), div 4; the column comes first.
   void drawTargets(RandomSource& random) {
     columnTarget_ = sumOfDraws(random, 4, 50) / 4;

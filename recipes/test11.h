@@ -6,7 +6,9 @@
 #define RECIPES_TEST11_H_
 
 #include <cstdint>
+#include <cstring>
 
+#include "support/cell_scanner.h"
 #include "support/random_source.h"
 #include "support/row_window.h"
 #include "support/template_store.h"
@@ -34,7 +36,8 @@ class Test11Recipe {
 
   void startPicture() { pasteRun_ = false; }
 
-  void pictureCell(RandomSource& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random>
+  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
     const bool pastes =
         (random.draw(4665) == 0 && random.draw(89) == 0) || (pasteRun_ && random.draw(456) == 0);
     if (!pastes) {
@@ -48,10 +51,21 @@ class Test11Recipe {
     pasteTemplate(store_, window, k, j, Orientation::kHalfTurned);
   }
 
+  // A plain one makes two draws, three in a paste run.
+  QuietRun quietRun(int32_t, int16_t) const {
+    return {pasteRun_ ? kPlainOneInRun : kPlainOne, kNoStop};
+  }
+
+  void fillQuiet(char* row, int32_t, int16_t j, int16_t count, const uint16_t*) const {
+    std::memset(row + j - 1, '1', count);
+  }
+
   const Observer& observer() const { return observer_; }
 
  private:
   static constexpr int kTemplateWithoutZeros = 13;
+  static constexpr CellPattern kPlainOne{{4665, 0}, {10000, 0}};
+  static constexpr CellPattern kPlainOneInRun{{4665, 0}, {456, 0}, {10000, 0}};
 
   // Each target is the sum of four draw(50), div 4; the column comes first.
   void drawTargets(RandomSource& random) {

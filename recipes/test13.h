@@ -8,7 +8,9 @@
 #define RECIPES_TEST13_H_
 
 #include <cstdint>
+#include <cstring>
 
+#include "support/cell_scanner.h"
 #include "support/random_source.h"
 #include "support/row_window.h"
 #include "support/template_store.h"
@@ -30,7 +32,13 @@ constexpr Band bandOf(int32_t i) {
 template <class Observer = NoPasteObserver>
 class Test13Recipe {
  public:
-  explicit Test13Recipe(Observer observer = Observer()) : observer_(observer) {}
+  explicit Test13Recipe(Observer observer = Observer()) : observer_(observer) {
+    for (int phase = 0; phase < 2; ++phase) {
+      for (int c = 1; c <= kMaxColumns; ++c) {
+        backgroundRows_[phase][c - 1] = static_cast<char>('0' + (phase + c / 2) % 2);
+      }
+    }
+  }
 
   // All nine draws are made for every template, also where nothing reads them.
   void startTemplate(RandomSource& random, int) {
@@ -56,7 +64,8 @@ class Test13Recipe {
 
   void startPicture() { pairFlag_ = false; }
 
-  void pictureCell(RandomSource& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random>
+  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
     char& cell = window.newest()[j - 1];
     switch (bandOf(i)) {
       case Band::kPattern: {
@@ -81,15 +90,44 @@ class Test13Recipe {
     }
   }
 
+  // While nothing happens a cell of the pattern and sparse bands makes two
+  // draws, and one of the quiet band one. Only a pending partner cell of the
+  // pattern band is a defect whatever its draws.
+  QuietRun quietRun(int32_t i, int16_t j) const {
+    switch (bandOf(i)) {
+      case Band::kPattern: {
+        const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
+        return {kPatternCell, partnerAhead ? stopAt(columnTarget_) : kNoStop};
+      }
+      case Band::kSparse:
+        return {kSparseCell, kNoStop};
+      case Band::kQuiet:
+        break;
+    }
+    return {kQuietCell, kNoStop};
+  }
+
+  void fillQuiet(char* row, int32_t i, int16_t j, int16_t count, const uint16_t*) const {
+    if (bandOf(i) == Band::kPattern) {
+      std::memcpy(row + j - 1, &backgroundRows_[i % 2][j - 1], count);
+    } else {
+      std::memset(row + j - 1, '1', count);
+    }
+  }
+
   const Observer& observer() const { return observer_; }
 
  private:
   static constexpr int kLastScattered = 5;
+  static constexpr CellPattern kPatternCell{{30000, 0}, {10, 5}};
+  static constexpr CellPattern kSparseCell{{10000, 0}, {10, 5}};
+  static constexpr CellPattern kQuietCell{{60000, 0}};
   static constexpr int kTemplateWithoutZeros = 13;
 
   // One cell in ten of the pattern and sparse bands is a noise cell or a
   // paste; the set pair flag adds a paste chance, making paste runs.
-  void noise(RandomSource& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random>
+  void noise(Random& random, RowWindow& window, int32_t i, int16_t j) {
     if (random.draw(10) != 5) return;
     const bool pastes = (random.draw(4660) == 0 && random.draw(10) == 0) ||
                         (pairFlag_ && random.draw(4056) == 0) || (i == 30 && j == 30);
@@ -112,6 +150,8 @@ class Test13Recipe {
   int32_t rowTarget_ = 0;
   bool pairFlag_ = false;
   Observer observer_;
+  // The pattern band's background, (i + j div 2) mod 2, of even and odd rows.
+  char backgroundRows_[2][kMaxColumns];
 };
 
 #endif  // RECIPES_TEST13_H_

@@ -12,7 +12,9 @@
 //   void pictureCell(RandomSource&, RowWindow&, int32_t i, int16_t j);
 //
 // pictureCell leaves "0" or "1" in byte j-1 of slot 0, and may paste into
-// the older slots. All counters are 1-based.
+// the older slots. All counters are 1-based. A recipe that also has the
+// steps of a ScanningRecipe (cell_scanner.h) runs its picture on the fast
+// path.
 
 #ifndef SUPPORT_GENERATION_FRAME_H_
 #define SUPPORT_GENERATION_FRAME_H_
@@ -20,6 +22,8 @@
 #include <concepts>
 #include <cstdint>
 
+#include "support/cell_scanner.h"
+#include "support/draw_stream.h"
 #include "support/failure.h"
 #include "support/file_writer.h"
 #include "support/random_source.h"
@@ -43,11 +47,41 @@ void writeHeader(const TestParams& params, FileWriter& file);
 // Writes `value` in decimal and the line end.
 void writeCount(int32_t value, FileWriter& out);
 
+// Which way the picture phase runs. The reference path calls pictureCell
+// for every cell; the fast path scans the draws to come for the cells where
+// something happens, for recipes that can tell it how (ScanningRecipe). Both
+// write the same bytes.
+enum class PicturePath { kFast, kReference };
+
+// The passes of the picture phase: `generateRow` fills slot 0 with row i;
+// the frame writes each row once it is the oldest, and the progress lines.
+template <class GenerateRow>
+Failure generatePicture(const TestParams& params, RowWindow& window, FileWriter& file,
+                        FileWriter& progress, GenerateRow generateRow) {
+  const int32_t passes = params.rows + params.side;
+  for (int32_t i = 1; i <= passes; ++i) {
+    generateRow(i);
+    // The oldest slot holds row i-S+1; row 1 and the rows after N+1 never
+    // reach the file.
+    if (i > params.side) {
+      file.append(window.oldestText());
+      file.endLine();
+      if (!file.ok()) return file.failure();
+    }
+    window.rotate();
+    if (i % kProgressInterval == 0) {
+      writeCount(i, progress);
+      if (!progress.ok()) return progress.failure();
+    }
+  }
+  return Failure{};
+}
+
 // Writes the whole test file from the recipe's steps, and the progress lines.
 // Returns the first failure of either writer, or no failure; stops at once
 // when one fails. The caller closes the writers.
 // REQUIRES: window.allocated(), window.side() == params.side.
-template <Recipe R>
+template <PicturePath kPath = PicturePath::kFast, Recipe R>
 Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& random,
                          RowWindow& window, FileWriter& file, FileWriter& progress) {
   writeHeader(params, file);
@@ -68,24 +102,17 @@ Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& rand
   }
 
   recipe.startPicture();
-  const int32_t passes = params.rows + side;
-  for (int32_t i = 1; i <= passes; ++i) {
-    window.clearNewest();
-    for (int16_t j = 1; j <= params.columns; ++j) recipe.pictureCell(random, window, i, j);
-    // The oldest slot holds row i-S+1; row 1 and the rows after N+1 never
-    // reach the file.
-    if (i > side) {
-      file.append(window.oldestText());
-      file.endLine();
-      if (!file.ok()) return file.failure();
-    }
-    window.rotate();
-    if (i % kProgressInterval == 0) {
-      writeCount(i, progress);
-      if (!progress.ok()) return progress.failure();
-    }
+  if constexpr (kPath == PicturePath::kFast && ScanningRecipe<R>) {
+    DrawStream draws(random.state());
+    return generatePicture(params, window, file, progress, [&](int32_t i) {
+      scanRow(recipe, draws, window, i, params.columns);
+    });
+  } else {
+    return generatePicture(params, window, file, progress, [&](int32_t i) {
+      window.clearNewest();
+      for (int16_t j = 1; j <= params.columns; ++j) recipe.pictureCell(random, window, i, j);
+    });
   }
-  return Failure{};
 }
 
 // Ends the program: closes standard output, then the test file, and exits
