@@ -78,15 +78,15 @@ class PeriodicBackgroundRecipe {
   // cell is a defect whatever its draw.
   QuietRun quietRun(int32_t i, int16_t j) const {
     const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
-    return {kQuietCell, partnerAhead ? stopAt(columnTarget_) : kNoStop};
+    return quietRunOf<kQuietCell>(partnerAhead ? stopAt(columnTarget_) : kNoStop);
   }
 
-  void fillQuiet(char* row, int32_t i, int16_t j, int16_t count, const uint16_t*) const {
-    std::memcpy(row + j - 1, &backgroundRows_[i / kPattern.rowDivisor % 2][j - 1], count);
+  void startRow(char* row, int32_t i, int16_t columns) const {
+    std::memcpy(row, backgroundRows_[i / kPattern.rowDivisor % 2], columns);
   }
 
  private:
-  static constexpr CellPattern kQuietCell{{kPattern.defectBound, 0}};
+  static constexpr CellPattern kQuietCell = cellPattern({{kPattern.defectBound, 0}});
 
   // The sum of four draw(50), div 4: a value in 0 .. 49, where 0 matches no cell.
   static int32_t drawTarget(RandomSource& random) { return sumOfDraws(random, 4, 50) / 4; }

@@ -54,8 +54,11 @@ class Test06Recipe {
   // A plain cell makes two draws, three in a paste run; only cell (30, 30)
   // pastes whatever its draws.
   QuietRun quietRun(int32_t i, int16_t j) const {
-    return {pasteRun_ ? kPlainCellInRun : kPlainCell, i == 30 && j <= 30 ? int16_t{30} : kNoStop};
+    const int16_t stop = i == 30 && j <= 30 ? int16_t{30} : kNoStop;
+    return pasteRun_ ? quietRunOf<kPlainCellInRun>(stop) : quietRunOf<kPlainCell>(stop);
   }
+
+  void startRow(char*, int32_t, int16_t) const {}
 
   // A plain cell's digit is its last draw, draw(2).
   void fillQuiet(char* row, int32_t, int16_t j, int16_t count, const uint16_t* upper) const {
@@ -68,8 +71,8 @@ class Test06Recipe {
   const Observer& observer() const { return observer_; }
 
  private:
-  static constexpr CellPattern kPlainCell{{4665, 0}, {}};
-  static constexpr CellPattern kPlainCellInRun{{4665, 0}, {4056, 0}, {}};
+  static constexpr CellPattern kPlainCell = cellPattern({{4665, 0}, {}});
+  static constexpr CellPattern kPlainCellInRun = cellPattern({{4665, 0}, {4056, 0}, {}});
 
   TemplateStore store_{kTest06Params.side};
   bool pasteRun_ = false;

@@ -51,15 +51,13 @@ class Test09Recipe {
   // cell is a zero whatever its draw.
   QuietRun quietRun(int32_t i, int16_t j) const {
     const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
-    return {kQuietCell, partnerAhead ? stopAt(columnTarget_) : kNoStop};
+    return quietRunOf<kQuietCell>(partnerAhead ? stopAt(columnTarget_) : kNoStop);
   }
 
-  void fillQuiet(char* row, int32_t, int16_t j, int16_t count, const uint16_t*) const {
-    std::memset(row + j - 1, '1', count);
-  }
+  void startRow(char* row, int32_t, int16_t columns) const { std::memset(row, '1', columns); }
 
  private:
-  static constexpr CellPattern kQuietCell{{34656, 0}};
+  static constexpr CellPattern kQuietCell = cellPattern({{34656, 0}});
 
   // Each target is the sum of four draw(50), div 4; the column comes first.
   void drawTargets(RandomSource& random) {

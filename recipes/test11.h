@@ -53,19 +53,17 @@ class Test11Recipe {
 
   // A plain one makes two draws, three in a paste run.
   QuietRun quietRun(int32_t, int16_t) const {
-    return {pasteRun_ ? kPlainOneInRun : kPlainOne, kNoStop};
+    return pasteRun_ ? quietRunOf<kPlainOneInRun>() : quietRunOf<kPlainOne>();
   }
 
-  void fillQuiet(char* row, int32_t, int16_t j, int16_t count, const uint16_t*) const {
-    std::memset(row + j - 1, '1', count);
-  }
+  void startRow(char* row, int32_t, int16_t columns) const { std::memset(row, '1', columns); }
 
   const Observer& observer() const { return observer_; }
 
  private:
   static constexpr int kTemplateWithoutZeros = 13;
-  static constexpr CellPattern kPlainOne{{4665, 0}, {10000, 0}};
-  static constexpr CellPattern kPlainOneInRun{{4665, 0}, {456, 0}, {10000, 0}};
+  static constexpr CellPattern kPlainOne = cellPattern({{4665, 0}, {10000, 0}});
+  static constexpr CellPattern kPlainOneInRun = cellPattern({{4665, 0}, {456, 0}, {10000, 0}});
 
   // Each target is the sum of four draw(50), div 4; the column comes first.
   void drawTargets(RandomSource& random) {

@@ -97,21 +97,21 @@ class Test13Recipe {
     switch (bandOf(i)) {
       case Band::kPattern: {
         const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
-        return {kPatternCell, partnerAhead ? stopAt(columnTarget_) : kNoStop};
+        return quietRunOf<kPatternCell>(partnerAhead ? stopAt(columnTarget_) : kNoStop);
       }
       case Band::kSparse:
-        return {kSparseCell, kNoStop};
+        return quietRunOf<kSparseCell>();
       case Band::kQuiet:
         break;
     }
-    return {kQuietCell, kNoStop};
+    return quietRunOf<kQuietCell>();
   }
 
-  void fillQuiet(char* row, int32_t i, int16_t j, int16_t count, const uint16_t*) const {
+  void startRow(char* row, int32_t i, int16_t columns) const {
     if (bandOf(i) == Band::kPattern) {
-      std::memcpy(row + j - 1, &backgroundRows_[i % 2][j - 1], count);
+      std::memcpy(row, backgroundRows_[i % 2], columns);
     } else {
-      std::memset(row + j - 1, '1', count);
+      std::memset(row, '1', columns);
     }
   }
 
@@ -119,9 +119,9 @@ class Test13Recipe {
 
  private:
   static constexpr int kLastScattered = 5;
-  static constexpr CellPattern kPatternCell{{30000, 0}, {10, 5}};
-  static constexpr CellPattern kSparseCell{{10000, 0}, {10, 5}};
-  static constexpr CellPattern kQuietCell{{60000, 0}};
+  static constexpr CellPattern kPatternCell = cellPattern({{30000, 0}, {10, 5}});
+  static constexpr CellPattern kSparseCell = cellPattern({{10000, 0}, {10, 5}});
+  static constexpr CellPattern kQuietCell = cellPattern({{60000, 0}});
   static constexpr int kTemplateWithoutZeros = 13;
 
   // One cell in ten of the pattern and sparse bands is a noise cell or a

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kMultiplier = RandomSource::kMultiplier;
 constexpr uint32_t kStateMask = RandomSource::kStateMask;
 
 #if defined(__x86_64__)

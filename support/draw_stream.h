@@ -53,7 +53,7 @@ class DrawStream {
   // three draws each fits.
   static constexpr size_t kMaxPeek = 4096;
   // Readable values after the last one peeked, for vector loads.
-  static constexpr size_t kPadding = 32;
+  static constexpr size_t kPadding = 64;
 
   // Continues where a random source with `state` stands.
   explicit DrawStream(uint32_t state) : state_(state) {}

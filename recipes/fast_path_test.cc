@@ -1,0 +1,74 @@
+// The fast picture path against the reference path, cell by cell: every
+// recipe, on small pictures and on seeds other than its own, must write the
+// same bytes both ways.
+
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "recipes/test06.h"
+#include "recipes/test08.h"
+#include "recipes/test09.h"
+#include "recipes/test10.h"
+#include "recipes/test11.h"
+#include "recipes/test12.h"
+#include "recipes/test13.h"
+#include "support/generation_frame.h"
+#include "testing/program_run.h"
+
+namespace {
+
+template <PicturePath kPath, class R>
+std::string generated(const TestParams& params) {
+  TemporaryDirectory folder;
+  const std::string path = folder.file("out");
+  {
+    R recipe;
+    RandomSource random(params.seed);
+    RowWindow window(params.side);
+    FileWriter file(::open(path.c_str(), O_WRONLY | O_CREAT, 0644), "out", FileWriter::kBlockSize,
+                    false);
+    FileWriter progress(::open("/dev/null", O_WRONLY), kStandardOutput, 64, false);
+    EXPECT_FALSE(generateTestFile<kPath>(params, recipe, random, window, file, progress).failed());
+    file.close();
+  }
+  return readFile(path);
+}
+
+// Runs both paths on `params` with each seed and number of columns.
+template <class R>
+void expectSamePicture(TestParams params, int32_t rows) {
+  static_assert(ScanningRecipe<R>);
+  params.rows = rows;
+  for (uint32_t seed : {params.seed, 1u, 0x80000000u, 0xDEADBEEFu}) {
+    for (int16_t columns : {int16_t{1}, int16_t{29}, int16_t{kMaxColumns}}) {
+      params.seed = seed;
+      params.columns = columns;
+      const std::string fast = generated<PicturePath::kFast, R>(params);
+      const std::string reference = generated<PicturePath::kReference, R>(params);
+      EXPECT_TRUE(fast == reference)
+          << params.name << " seed " << seed << ", " << columns << " columns";
+      EXPECT_GT(fast.size(), static_cast<size_t>(rows) * columns);
+    }
+  }
+}
+
+TEST(FastPathTest, PeriodicBackground) {
+  expectSamePicture<Test08Recipe>(kTest08Params, 3000);
+  expectSamePicture<Test10Recipe>(kTest10Params, 3000);
+  expectSamePicture<Test12Recipe>(kTest12Params, 3000);
+}
+
+TEST(FastPathTest, ScatteredZeros) { expectSamePicture<Test09Recipe>(kTest09Params, 3000); }
+
+TEST(FastPathTest, Pasting) {
+  expectSamePicture<Test06Recipe<>>(kTest06Params, 3000);
+  expectSamePicture<Test11Recipe<>>(kTest11Params, 3000);
+}
+
+// Its bands lie at fixed rows; this covers the first three of them.
+TEST(FastPathTest, Composite) { expectSamePicture<Test13Recipe<>>(kTest13Params, 10100); }
+
+}  // namespace
