@@ -1,5 +1,6 @@
 #include "support/draw_stream.h"
 
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -12,42 +13,58 @@ constexpr uint32_t kStateMask = RandomSource::kStateMask;
 
 #if defined(__x86_64__)
 
-// Four vectors of eight lanes hold the y of 32 consecutive draws; each round
-// moves every lane 32 draws on.
+// The jumps from a draw to each of the kDrawGroup draws after it.
+constexpr std::array<DrawJump, kDrawGroup> kJumps = [] {
+  std::array<DrawJump, kDrawGroup> jumps{};
+  for (size_t k = 0; k < kDrawGroup; ++k) jumps[k] = drawJump(k + 1);
+  return jumps;
+}();
+
+// Eight vectors of eight lanes hold the y of 64 consecutive draws, and each
+// round moves every lane 64 draws on: eight multiplications in flight hide
+// their latency. Within each pair of vectors the lanes are ordered so that
+// packing their upper halves to 16 bits, which works on 128-bit halves,
+// yields the draws in order: the first vector holds draws 0-3 and 8-11 of
+// the pair's sixteen, the second 4-7 and 12-15.
 __attribute__((target("avx2"))) void fillUpperHalvesAvx2(uint32_t& state, uint16_t* out,
                                                         size_t count) {
-  alignas(32) uint32_t start[kDrawGroup];
+  constexpr int kVectors = 8;
   const uint32_t y = state - 1;
-  for (size_t k = 0; k < kDrawGroup; ++k) {
-    const DrawJump jump = drawJump(k + 1);
-    start[k] = jump.multiplier * y + jump.increment;
+  alignas(32) uint32_t start[kDrawGroup];
+  for (size_t pair = 0; pair < kDrawGroup / 16; ++pair) {
+    for (size_t lane = 0; lane < 8; ++lane) {
+      const size_t first = 16 * pair + (lane < 4 ? lane : lane + 4);
+      const size_t second = first + 4;
+      start[16 * pair + lane] = kJumps[first].multiplier * y + kJumps[first].increment;
+      start[16 * pair + 8 + lane] = kJumps[second].multiplier * y + kJumps[second].increment;
+    }
   }
-  __m256i lanes[4];
-  for (int q = 0; q < 4; ++q) lanes[q] = _mm256_load_si256(reinterpret_cast<const __m256i*>(start) + q);
+  __m256i lanes[kVectors];
+  for (int q = 0; q < kVectors; ++q) {
+    lanes[q] = _mm256_load_si256(reinterpret_cast<const __m256i*>(start) + q);
+  }
 
-  constexpr DrawJump kRound = drawJump(kDrawGroup);
-  const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(kRound.multiplier));
-  const __m256i increment = _mm256_set1_epi32(static_cast<int>(kRound.increment));
+  const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(kJumps.back().multiplier));
+  const __m256i increment = _mm256_set1_epi32(static_cast<int>(kJumps.back().increment));
   const __m256i mask = _mm256_set1_epi32(static_cast<int>(kStateMask));
   const __m256i one = _mm256_set1_epi32(1);
-  __m256i last = lanes[3];
+  uint32_t lastY = y;
   for (size_t n = 0; n < count; n += kDrawGroup) {
-    __m256i upper[4];
-    for (int q = 0; q < 4; ++q) {
+    for (int pair = 0; pair < kVectors / 2; ++pair) {
       // state = (y mod 2^31) + 1, which may be exactly 2^31; its upper half.
-      upper[q] = _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(lanes[q], mask), one), 16);
+      const __m256i first = _mm256_srli_epi32(
+          _mm256_add_epi32(_mm256_and_si256(lanes[2 * pair], mask), one), 16);
+      const __m256i second = _mm256_srli_epi32(
+          _mm256_add_epi32(_mm256_and_si256(lanes[2 * pair + 1], mask), one), 16);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n) + pair,
+                          _mm256_packus_epi32(first, second));
     }
-    // packus interleaves the 128-bit halves; the permutation restores the order.
-    const __m256i first = _mm256_permute4x64_epi64(_mm256_packus_epi32(upper[0], upper[1]), 0xD8);
-    const __m256i second = _mm256_permute4x64_epi64(_mm256_packus_epi32(upper[2], upper[3]), 0xD8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n), first);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n + 16), second);
-    last = lanes[3];
-    for (int q = 0; q < 4; ++q) {
+    lastY = static_cast<uint32_t>(_mm256_extract_epi32(lanes[kVectors - 1], 7));
+    for (int q = 0; q < kVectors; ++q) {
       lanes[q] = _mm256_add_epi32(_mm256_mullo_epi32(lanes[q], multiplier), increment);
     }
   }
-  state = (static_cast<uint32_t>(_mm256_extract_epi32(last, 7)) & kStateMask) + 1;
+  state = (lastY & kStateMask) + 1;
 }
 
 #endif

@@ -39,7 +39,7 @@ constexpr DrawJump drawJump(uint64_t steps) {
 // `state` into `out` (the value each draw reduces modulo its bound, 0 ..
 // 32768), and leaves `state` as if those draws had been made.
 // REQUIRES: count is a multiple of kDrawGroup.
-inline constexpr size_t kDrawGroup = 32;
+inline constexpr size_t kDrawGroup = 64;
 void fillUpperHalves(uint32_t& state, uint16_t* out, size_t count);
 
 // The portable form of fillUpperHalves, one draw after the other.

@@ -1,0 +1,149 @@
+// Micro-benchmarks of what the picture phase spends its time on: making the
+// draws, one at a time or a block ahead, and the whole generation of every
+// test file on both picture paths, the file and the progress lines going to
+// /dev/null so that no I/O is counted. Times are shown per draw and per
+// picture cell.
+
+#include <fcntl.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "recipes/test06.h"
+#include "recipes/test07.h"
+#include "recipes/test08.h"
+#include "recipes/test09.h"
+#include "recipes/test10.h"
+#include "recipes/test11.h"
+#include "recipes/test12.h"
+#include "recipes/test13.h"
+#include "support/draw_stream.h"
+#include "support/generation_frame.h"
+#include "support/random_source.h"
+
+namespace {
+
+// Draws per iteration of the draw benchmarks: one block of the draw stream.
+constexpr size_t kDraws = DrawStream::kBlock;
+constexpr uint32_t kSeed = 136533001;
+
+// Time per item: the counter divides the run time by `items` per iteration.
+benchmark::Counter perItem(double items) {
+  return benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate |
+                                       benchmark::Counter::kInvert);
+}
+
+void randomSourceDraw(benchmark::State& state) {
+  RandomSource random(kSeed);
+  for (auto _ : state) {
+    uint32_t sum = 0;
+    for (size_t n = 0; n < kDraws; ++n) sum += random.draw(2);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["per_draw"] = perItem(kDraws);
+}
+
+void drawStreamDraw(benchmark::State& state) {
+  DrawStream draws(kSeed);
+  for (auto _ : state) {
+    uint32_t sum = 0;
+    for (size_t n = 0; n < kDraws; ++n) sum += draws.draw(2);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["per_draw"] = perItem(kDraws);
+}
+
+template <void (*kFill)(uint32_t&, uint16_t*, size_t)>
+void fillDraws(benchmark::State& state) {
+  std::vector<uint16_t> upper(kDraws);
+  uint32_t randomState = kSeed;
+  for (auto _ : state) {
+    kFill(randomState, upper.data(), upper.size());
+    benchmark::DoNotOptimize(upper.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_draw"] = perItem(kDraws);
+}
+
+// The size of the file that `params` describes: the header line, the
+// template blocks and the picture lines, every line ended by CR LF.
+int64_t fileSize(const TestParams& params) {
+  const std::string header = std::to_string(params.rows) + ' ' + std::to_string(params.columns) +
+                             ' ' + std::to_string(params.templates) + ' ' +
+                             std::to_string(params.side);
+  const int64_t side = params.side;
+  return static_cast<int64_t>(header.size()) + 2 + params.templates * (side * (side + 2) + 2) +
+         int64_t{params.rows} * (params.columns + 2);
+}
+
+template <PicturePath kPath, class R>
+void generation(benchmark::State& state, const TestParams& params) {
+  for (auto _ : state) {
+    R recipe;
+    RandomSource random(params.seed);
+    RowWindow window(params.side);
+    FileWriter file(::open("/dev/null", O_WRONLY | O_CLOEXEC), params.name,
+                    FileWriter::kBlockSize, false);
+    FileWriter progress(::open("/dev/null", O_WRONLY | O_CLOEXEC), kStandardOutput, 4096, false);
+    if (!window.allocated() || !file.ok()) {
+      state.SkipWithError("no row window or no /dev/null");
+      break;
+    }
+    const Failure failure = generateTestFile<kPath>(params, recipe, random, window, file, progress);
+    file.close();
+    progress.close();
+    if (failure.failed() || !file.ok() || !progress.ok()) {
+      state.SkipWithError("a write to /dev/null failed");
+      break;
+    }
+  }
+  // The picture phase makes N + S passes over M cells.
+  const double cells = static_cast<double>(params.rows + params.side) * params.columns;
+  state.counters["per_cell"] = perItem(cells);
+  state.SetBytesProcessed(state.iterations() * fileSize(params));
+}
+
+// One fast run takes a few tenths of a second at most, a reference run
+// several times that: a few iterations give a steady figure.
+template <class R>
+void registerGeneration(const char* test, const TestParams& params) {
+  const std::string name = std::string("generation/") + test;
+  benchmark::RegisterBenchmark((name + "/fast").c_str(), generation<PicturePath::kFast, R>,
+                               params)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark((name + "/reference").c_str(),
+                               generation<PicturePath::kReference, R>, params)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+}
+
+void registerAll() {
+  benchmark::RegisterBenchmark("draws/RandomSource::draw", randomSourceDraw);
+  benchmark::RegisterBenchmark("draws/DrawStream::draw", drawStreamDraw);
+  benchmark::RegisterBenchmark("draws/fillUpperHalves", fillDraws<fillUpperHalves>);
+  benchmark::RegisterBenchmark("draws/fillUpperHalvesSerially", fillDraws<fillUpperHalvesSerially>);
+
+  registerGeneration<Test06Recipe<>>("test06", kTest06Params);
+  registerGeneration<Test07Recipe>("test07", kTest07Params);
+  registerGeneration<Test08Recipe>("test08", kTest08Params);
+  registerGeneration<Test09Recipe>("test09", kTest09Params);
+  registerGeneration<Test10Recipe>("test10", kTest10Params);
+  registerGeneration<Test11Recipe<>>("test11", kTest11Params);
+  registerGeneration<Test12Recipe>("test12", kTest12Params);
+  registerGeneration<Test13Recipe<>>("test13", kTest13Params);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  registerAll();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
