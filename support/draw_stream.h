@@ -47,8 +47,9 @@ void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count);
 
 class DrawStream {
  public:
-  // Draws computed at once.
-  static constexpr size_t kBlock = 8192;
+  // Draws computed at once: large against kMaxPeek, so that little is
+  // moved when a block is appended, and small enough for the cache.
+  static constexpr size_t kBlock = 32768;
   // The most draws that peek() guarantees at once: a row of 1000 cells of
   // three draws each fits.
   static constexpr size_t kMaxPeek = 4096;

@@ -55,7 +55,9 @@ enum class PicturePath { kFast, kReference };
 
 // The passes of the picture phase: `generateRow` fills slot 0 with row i;
 // the frame writes each row once it is the oldest, and the progress lines.
-template <class GenerateRow>
+// Rows that `generateRow` always completes are written without looking for
+// their end.
+template <bool kCompleteRows, class GenerateRow>
 Failure generatePicture(const TestParams& params, RowWindow& window, FileWriter& file,
                         FileWriter& progress, GenerateRow generateRow) {
   const int32_t passes = params.rows + params.side;
@@ -64,7 +66,11 @@ Failure generatePicture(const TestParams& params, RowWindow& window, FileWriter&
     // The oldest slot holds row i-S+1; row 1 and the rows after N+1 never
     // reach the file.
     if (i > params.side) {
-      file.append(window.oldestText());
+      if constexpr (kCompleteRows) {
+        file.append(window.oldest(), static_cast<size_t>(params.columns));
+      } else {
+        file.append(window.oldestText());
+      }
       file.endLine();
       if (!file.ok()) return file.failure();
     }
@@ -104,11 +110,11 @@ Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& rand
   recipe.startPicture();
   if constexpr (kPath == PicturePath::kFast && ScanningRecipe<R>) {
     DrawStream draws(random.state());
-    return generatePicture(params, window, file, progress, [&](int32_t i) {
+    return generatePicture<true>(params, window, file, progress, [&](int32_t i) {
       scanRow(recipe, draws, window, i, params.columns);
     });
   } else {
-    return generatePicture(params, window, file, progress, [&](int32_t i) {
+    return generatePicture<false>(params, window, file, progress, [&](int32_t i) {
       window.clearNewest();
       for (int16_t j = 1; j <= params.columns; ++j) recipe.pictureCell(random, window, i, j);
     });

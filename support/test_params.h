@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-// The largest sizes the file format and the row window provide for.
+// The largest sizes the file format and the row window provide for; each
+// size is at least 1.
+inline constexpr int kMaxRows = 100000;
 inline constexpr int kMaxColumns = 1000;
 inline constexpr int kMaxTemplates = 20;
 inline constexpr int kMaxSide = 50;

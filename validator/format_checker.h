@@ -17,11 +17,8 @@
 #include <string>
 #include <string_view>
 
-// Upper bounds of the header numbers; each is at least 1.
-inline constexpr uint32_t kMaxRows = 100000;   // N
-inline constexpr uint32_t kMaxColumns = 1000;  // M
-inline constexpr uint32_t kMaxTemplates = 20;  // K
-inline constexpr uint32_t kMaxSide = 50;       // S
+#include "support/test_params.h"  // the bounds of N, M, K and S
+
 
 // The first fault of an input.
 struct Fault {
