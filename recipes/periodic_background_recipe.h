@@ -78,7 +78,7 @@ class PeriodicBackgroundRecipe {
   // cell is a defect whatever its draw.
   QuietRun quietRun(int32_t i, int16_t j) const {
     const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
-    return quietRunOf<kQuietCell>(partnerAhead ? stopAt(columnTarget_) : kNoStop);
+    return {kQuietCell, partnerAhead ? stopAt(columnTarget_) : QuietRun::kNoStop};
   }
 
   void startRow(char* row, int32_t i, int16_t columns) const {

@@ -54,25 +54,17 @@ class Test06Recipe {
   // A plain cell makes two draws, three in a paste run; only cell (30, 30)
   // pastes whatever its draws.
   QuietRun quietRun(int32_t i, int16_t j) const {
-    const int16_t stop = i == 30 && j <= 30 ? int16_t{30} : kNoStop;
-    return pasteRun_ ? quietRunOf<kPlainCellInRun>(stop) : quietRunOf<kPlainCell>(stop);
+    return {pasteRun_ ? kPlainCellInRun : kPlainCell, i == 30 && j <= 30 ? int16_t{30} : QuietRun::kNoStop};
   }
 
   void startRow(char*, int32_t, int16_t) const {}
 
-  // A plain cell's digit is its last draw, draw(2).
-  void fillQuiet(char* row, int32_t, int16_t j, int16_t count, const uint16_t* upper) const {
-    const int stride = pasteRun_ ? 3 : 2;
-    for (int16_t n = 0; n < count; ++n) {
-      row[j - 1 + n] = static_cast<char>('0' + upper[n * stride + stride - 1] % 2);
-    }
-  }
-
   const Observer& observer() const { return observer_; }
 
  private:
-  static constexpr CellPattern kPlainCell = cellPattern({{4665, 0}, {}});
-  static constexpr CellPattern kPlainCellInRun = cellPattern({{4665, 0}, {4056, 0}, {}});
+  // A plain cell's digit is its last draw, draw(2).
+  static constexpr CellPattern kPlainCell = withDigit(cellPattern({{4665, 0}, {}}), 1);
+  static constexpr CellPattern kPlainCellInRun = withDigit(cellPattern({{4665, 0}, {4056, 0}, {}}), 2);
 
   TemplateStore store_{kTest06Params.side};
   bool pasteRun_ = false;

@@ -53,7 +53,7 @@ class Test11Recipe {
 
   // A plain one makes two draws, three in a paste run.
   QuietRun quietRun(int32_t, int16_t) const {
-    return pasteRun_ ? quietRunOf<kPlainOneInRun>() : quietRunOf<kPlainOne>();
+    return {pasteRun_ ? kPlainOneInRun : kPlainOne};
   }
 
   void startRow(char* row, int32_t, int16_t columns) const { std::memset(row, '1', columns); }

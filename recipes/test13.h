@@ -91,20 +91,23 @@ class Test13Recipe {
   }
 
   // While nothing happens a cell of the pattern and sparse bands makes two
-  // draws, and one of the quiet band one. Only a pending partner cell of the
-  // pattern band is a defect whatever its draws.
+  // draws, or four for a noise cell (five while the pair flag is set), and
+  // a cell of the quiet band one. A pending partner cell of the pattern band
+  // is a defect whatever its draws, and a noise cell at (30, 30) pastes.
   QuietRun quietRun(int32_t i, int16_t j) const {
+    const int16_t fixedPaste = i == 30 && j <= 30 ? int16_t{30} : QuietRun::kNoStop;
     switch (bandOf(i)) {
       case Band::kPattern: {
         const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
-        return quietRunOf<kPatternCell>(partnerAhead ? stopAt(columnTarget_) : kNoStop);
+        const int16_t partner = partnerAhead ? stopAt(columnTarget_) : QuietRun::kNoStop;
+        return {pairFlag_ ? kPatternCellInRun : kPatternCell, std::min(partner, fixedPaste)};
       }
       case Band::kSparse:
-        return quietRunOf<kSparseCell>();
+        return {pairFlag_ ? kSparseCellInRun : kSparseCell};
       case Band::kQuiet:
         break;
     }
-    return quietRunOf<kQuietCell>();
+    return {kQuietCell};
   }
 
   void startRow(char* row, int32_t i, int16_t columns) const {
@@ -119,8 +122,17 @@ class Test13Recipe {
 
  private:
   static constexpr int kLastScattered = 5;
-  static constexpr CellPattern kPatternCell = cellPattern({{30000, 0}, {10, 5}});
-  static constexpr CellPattern kSparseCell = cellPattern({{10000, 0}, {10, 5}});
+  // A noise cell: draw(10) yields 5, then draw(4660), draw(4056) while the
+  // flag is set, and its digit draw(2).
+  static constexpr DrawTest kNoise{10, 5};
+  static constexpr CellPattern kPatternCell =
+      withLongCells(cellPattern({{30000, 0}, {}}), 1, kNoise, {{4660, 0}, {}});
+  static constexpr CellPattern kPatternCellInRun =
+      withLongCells(cellPattern({{30000, 0}, {}}), 1, kNoise, {{4660, 0}, {4056, 0}, {}});
+  static constexpr CellPattern kSparseCell =
+      withLongCells(cellPattern({{10000, 0}, {}}), 1, kNoise, {{4660, 0}, {}});
+  static constexpr CellPattern kSparseCellInRun =
+      withLongCells(cellPattern({{10000, 0}, {}}), 1, kNoise, {{4660, 0}, {4056, 0}, {}});
   static constexpr CellPattern kQuietCell = cellPattern({{60000, 0}});
   static constexpr int kTemplateWithoutZeros = 13;
 

@@ -67,9 +67,108 @@ __attribute__((target("avx2"))) void fillUpperHalvesAvx2(uint32_t& state, uint16
   state = (lastY & kStateMask) + 1;
 }
 
+// How a vector tests draws: by comparing with the few upper halves that
+// meet the test, or by exact division, h div bound =
+// (h * multiplier) >> (16 + shift), where more than three do.
+struct VectorTest {
+  int hitCount;  // 0 when division decides
+  uint16_t hits[3];
+  uint16_t multiplier;
+  int shift;
+};
+
+VectorTest vectorTestOf(DrawTest test) {
+  VectorTest vector{0, {0, 0, 0}, 0, 0};
+  for (uint32_t h = test.value; h <= 32768; h += test.bound) {
+    if (vector.hitCount < 3) vector.hits[vector.hitCount] = static_cast<uint16_t>(h);
+    ++vector.hitCount;
+  }
+  if (vector.hitCount > 3) {
+    const Divisor divisor = Divisor::of(test.bound);
+    vector.hitCount = 0;
+    vector.multiplier = divisor.multiplier;
+    vector.shift = divisor.shift;
+  }
+  return vector;
+}
+
+// The lanes whose upper halves meet the test: compared with each of the
+// kHits upper halves that do, or, for kHits = 0, by exact division.
+template <int kHits>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i meets(__m256i h, const VectorTest& vector,
+                                                                  DrawTest test) {
+  if constexpr (kHits == 0) {
+    const __m256i quotient = _mm256_srl_epi16(
+        _mm256_mulhi_epu16(h, _mm256_set1_epi16(static_cast<short>(vector.multiplier))),
+        _mm_cvtsi32_si128(vector.shift));
+    const __m256i remainder = _mm256_sub_epi16(
+        h, _mm256_mullo_epi16(quotient, _mm256_set1_epi16(static_cast<short>(test.bound))));
+    return _mm256_cmpeq_epi16(remainder, _mm256_set1_epi16(static_cast<short>(test.value)));
+  } else {
+    __m256i met = _mm256_cmpeq_epi16(h, _mm256_set1_epi16(static_cast<short>(vector.hits[0])));
+    for (int n = 1; n < kHits; ++n) {
+      met = _mm256_or_si256(
+          met, _mm256_cmpeq_epi16(h, _mm256_set1_epi16(static_cast<short>(vector.hits[n]))));
+    }
+    return met;
+  }
+}
+
+// 64 draws a word, in two halves of two vectors each; packing the two
+// vectors' lane masks to bytes works on 128-bit halves, and the permutation
+// restores their order.
+template <int kHits>
+[[gnu::target("avx2")]] void findHitsAvx2(const uint16_t* upper, size_t words,
+                                           const VectorTest& vector, DrawTest test, uint64_t* bits) {
+  for (size_t w = 0; w < words; ++w) {
+    uint64_t word = 0;
+    for (int half = 0; half < 2; ++half) {
+      const uint16_t* at = upper + 64 * w + 32 * half;
+      const __m256i first =
+          meets<kHits>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), vector, test);
+      const __m256i second =
+          meets<kHits>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 16)), vector, test);
+      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(first, second), 0xD8);
+      word |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(bytes))} << (32 * half);
+    }
+    bits[w] = word;
+  }
+}
+
+void findHitsAvx2(const uint16_t* upper, size_t count, DrawTest test, uint64_t* bits) {
+  const VectorTest vector = vectorTestOf(test);
+  const size_t words = (count + 63) / 64;
+  switch (vector.hitCount) {
+    case 0: findHitsAvx2<0>(upper, words, vector, test, bits); break;
+    case 1: findHitsAvx2<1>(upper, words, vector, test, bits); break;
+    case 2: findHitsAvx2<2>(upper, words, vector, test, bits); break;
+    default: findHitsAvx2<3>(upper, words, vector, test, bits); break;
+  }
+  if (count % 64 != 0) bits[words - 1] &= (uint64_t{1} << (count % 64)) - 1;
+  bits[words] = 0;
+}
+
 #endif
 
 }  // namespace
+
+void findHitsSerially(const uint16_t* upper, size_t count, DrawTest test, uint64_t* bits) {
+  const size_t words = (count + 63) / 64;
+  for (size_t w = 0; w <= words; ++w) bits[w] = 0;
+  for (size_t p = 0; p < count; ++p) {
+    if (test.metBy(upper[p])) bits[p / 64] |= uint64_t{1} << (p % 64);
+  }
+}
+
+void findHits(const uint16_t* upper, size_t count, DrawTest test, uint64_t* bits) {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) {
+    findHitsAvx2(upper, count, test, bits);
+    return;
+  }
+#endif
+  findHitsSerially(upper, count, test, bits);
+}
 
 void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count) {
   RandomSource random(state);
@@ -95,7 +194,27 @@ void DrawStream::refill() {
   std::memmove(upper_.data(), upper_.data() + next_, kept * sizeof(uint16_t));
   next_ = 0;
   end_ = kept;
-  // Fewer than kMaxPeek draws are kept, so one block always fits after them.
+  // Fewer than kMaxReserve draws are kept, so one block always fits after them.
   fillUpperHalves(state_, upper_.data() + end_, kBlock);
   end_ += kBlock;
+  for (Hits& hits : hits_) hits.current = false;
+}
+
+const uint64_t* DrawStream::hits(DrawTest test) {
+  Hits* slot = nullptr;
+  for (size_t n = 0; n < testsKnown_ && slot == nullptr; ++n) {
+    if (hits_[n].test == test) slot = &hits_[n];
+  }
+  if (slot == nullptr) {
+    // A recipe tests few kinds of draw; should one test more, the oldest
+    // slot is taken over and computed again when needed.
+    slot = &hits_[testsKnown_ % kMaxTests];
+    testsKnown_ = testsKnown_ < kMaxTests ? testsKnown_ + 1 : testsKnown_;
+    *slot = Hits{test, false, {}};
+  }
+  if (!slot->current) {
+    findHits(upper_.data(), end_, test, slot->bits.data());
+    slot->current = true;
+  }
+  return slot->bits.data();
 }

@@ -45,16 +45,52 @@ void fillUpperHalves(uint32_t& state, uint16_t* out, size_t count);
 // The portable form of fillUpperHalves, one draw after the other.
 void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count);
 
+// A test on one draw: it is met when draw(bound) yields `value`.
+// A bound of 0 tests nothing.
+struct DrawTest {
+  uint16_t bound = 0;
+  uint16_t value = 0;
+
+  constexpr bool tests() const { return bound != 0; }
+  constexpr bool metBy(uint16_t upper) const { return upper % bound == value; }
+  bool operator==(const DrawTest&) const = default;
+};
+
+// Division by a bound known only at run time, without a divide
+// instruction: for every upper half h (0 .. 32768),
+// h div bound = (h * multiplier) >> (16 + shift). The smallest shift with
+// 2^(shift+1) >= bound keeps the rounding error of the multiplier below
+// one unit for dividends up to 2^15.
+struct Divisor {
+  uint16_t bound = 0;
+  uint16_t multiplier = 0;
+  int shift = 0;
+
+  // REQUIRES: bound >= 2.
+  static constexpr Divisor of(uint16_t bound) {
+    Divisor divisor{bound, 0, 0};
+    while ((2 << divisor.shift) < bound) ++divisor.shift;
+    const uint32_t scale = uint32_t{1} << (16 + divisor.shift);
+    divisor.multiplier = static_cast<uint16_t>((scale + bound - 1) / bound);
+    return divisor;
+  }
+
+  constexpr uint16_t remainder(uint16_t upper) const {
+    const uint32_t quotient = (uint32_t{upper} * multiplier) >> (16 + shift);
+    return static_cast<uint16_t>(upper - quotient * bound);
+  }
+};
+
 class DrawStream {
  public:
-  // Draws computed at once: large against kMaxPeek, so that little is
+  // Draws computed at once: large against kMaxReserve, so that little is
   // moved when a block is appended, and small enough for the cache.
   static constexpr size_t kBlock = 32768;
-  // The most draws that peek() guarantees at once: a row of 1000 cells of
-  // three draws each fits.
-  static constexpr size_t kMaxPeek = 4096;
-  // Readable values after the last one peeked, for vector loads.
-  static constexpr size_t kPadding = 64;
+  // The most draws that reserve() provides at once: a row of 1000 cells of
+  // up to five draws each, and the draws of the cell after them.
+  static constexpr size_t kMaxReserve = 8192;
+  // The most tests whose hits are kept at once.
+  static constexpr size_t kMaxTests = 8;
 
   // Continues where a random source with `state` stands.
   explicit DrawStream(uint32_t state) : state_(state) {}
@@ -67,25 +103,56 @@ class DrawStream {
     return static_cast<uint16_t>(upper_[next_++] % bound);
   }
 
-  // The upper halves of the next `count` draws, followed by at least
-  // kPadding readable values. REQUIRES: count <= kMaxPeek.
-  const uint16_t* peek(size_t count) {
+  // Makes sure that the next `count` draws are computed, and returns the
+  // position of the next draw in upper() and in the hits. The positions
+  // stay valid until the next call of reserve() or draw().
+  // REQUIRES: count <= kMaxReserve.
+  size_t reserve(size_t count) {
     if (end_ - next_ < count) refill();
-    return upper_.data() + next_;
+    return next_;
   }
 
-  // Makes the next `count` draws without looking at them.
-  // REQUIRES: the last peek() covered them.
-  void skip(size_t count) { next_ += count; }
+  // The upper halves of the computed draws, by position.
+  const uint16_t* upper() const { return upper_.data(); }
+
+  // Bit p (of word p / 64, bit p % 64) is set when the draw at position p
+  // meets `test`; the word after the last computed draw is readable, and
+  // holds no hits. REQUIRES: test.tests().
+  const uint64_t* hits(DrawTest test);
+
+  // Makes the draws before `position` without looking at them.
+  // REQUIRES: next position <= position <= the end of the last reserve().
+  void advanceTo(size_t position) { next_ = position; }
 
  private:
+  static constexpr size_t kCapacity = kMaxReserve + kBlock;
+  static constexpr size_t kWords = kCapacity / 64 + 2;
+  // Vector loads may read a word's worth past the last draw.
+  static constexpr size_t kPadding = 64;
+
+  struct Hits {
+    DrawTest test;
+    bool current = false;  // computed for the draws now in the buffer
+    std::array<uint64_t, kWords> bits;
+  };
+
   // Keeps the draws not yet made and appends a new block after them.
   void refill();
 
   uint32_t state_;  // of the generator after the last draw computed
   size_t next_ = 0;
   size_t end_ = 0;
-  std::array<uint16_t, kMaxPeek + kBlock + kPadding> upper_{};
+  std::array<uint16_t, kCapacity + kPadding> upper_{};
+  std::array<Hits, kMaxTests> hits_{};
+  size_t testsKnown_ = 0;
 };
+
+// Sets bit p of `bits` for each of the first `count` draws whose upper half
+// meets `test`, and clears the bits after them up to the end of the next
+// word. REQUIRES: `upper` readable up to the next multiple of 64 draws.
+void findHits(const uint16_t* upper, size_t count, DrawTest test, uint64_t* bits);
+
+// The portable form of findHits, one draw after the other.
+void findHitsSerially(const uint16_t* upper, size_t count, DrawTest test, uint64_t* bits);
 
 #endif  // SUPPORT_DRAW_STREAM_H_

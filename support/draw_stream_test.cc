@@ -27,6 +27,15 @@ TEST(DrawJumpTest, MatchesSteppingOneByOne) {
   }
 }
 
+TEST(DivisorTest, ExactForEveryUpperHalf) {
+  for (uint32_t bound = 2; bound <= 65535; bound = bound * 5 / 4 + 1) {
+    const Divisor divisor = Divisor::of(static_cast<uint16_t>(bound));
+    for (uint32_t h = 0; h <= 32768; ++h) {
+      ASSERT_EQ(divisor.remainder(static_cast<uint16_t>(h)), h % bound) << "bound " << bound;
+    }
+  }
+}
+
 TEST(FillUpperHalvesTest, SameAsOneByOne) {
   constexpr size_t kCount = 4 * kDrawGroup;
   for (uint32_t start : startStates()) {
@@ -47,17 +56,45 @@ TEST(FillUpperHalvesTest, SameAsOneByOne) {
 }
 
 TEST(DrawStreamTest, SameDrawsAsRandomSource) {
-  // Mixes draws, peeks and skips across many block ends.
+  // Mixes draws with reserved stretches that are looked at and then made,
+  // across many block ends.
   DrawStream stream(136533001);
   RandomSource random(136533001);
-  for (int round = 0; round < 5000; ++round) {
-    const size_t count = static_cast<size_t>(round * 37 % DrawStream::kMaxPeek);
-    const uint16_t* upper = stream.peek(count);
-    // A bound above 32768 yields the upper half itself.
-    for (size_t n = 0; n < count; ++n) ASSERT_EQ(upper[n], random.draw(65535)) << "round " << round;
-    stream.skip(count);
+  const DrawTest test{10, 5};
+  for (int round = 0; round < 3000; ++round) {
+    const size_t count = static_cast<size_t>(round) * 37 % DrawStream::kMaxReserve;
+    const size_t first = stream.reserve(count);
+    const uint64_t* hits = stream.hits(test);
+    for (size_t p = first; p < first + count; ++p) {
+      // A bound above 32768 yields the upper half itself.
+      const uint16_t upper = random.draw(65535);
+      ASSERT_EQ(stream.upper()[p], upper) << "round " << round;
+      ASSERT_EQ((hits[p / 64] >> (p % 64)) & 1, test.metBy(upper)) << "round " << round;
+    }
+    stream.advanceTo(first + count);
     for (uint16_t bound : {1, 2, 10, 30000, 60000}) {
       ASSERT_EQ(stream.draw(bound), random.draw(bound)) << "round " << round;
+    }
+  }
+}
+
+TEST(FindHitsTest, SameAsOneByOne) {
+  std::vector<uint16_t> upper(1000 + 64);
+  uint32_t state = 2110872;
+  fillUpperHalvesSerially(state, upper.data(), upper.size());
+  upper[3] = 32768;
+  upper[4] = 0;
+  for (DrawTest test : {DrawTest{30000, 0}, DrawTest{3000, 0}, DrawTest{10, 5},
+                        DrawTest{60000, 0}, DrawTest{2, 1}, DrawTest{4056, 0}}) {
+    for (size_t count : {size_t{0}, size_t{5}, size_t{64}, size_t{999}}) {
+      std::vector<uint64_t> fast(upper.size() / 64 + 2, ~uint64_t{0});
+      std::vector<uint64_t> serial(upper.size() / 64 + 2, ~uint64_t{0});
+      findHits(upper.data(), count, test, fast.data());
+      findHitsSerially(upper.data(), count, test, serial.data());
+      // Up to the end of the word after the last draw.
+      fast.resize(count / 64 + 2);
+      serial.resize(count / 64 + 2);
+      EXPECT_EQ(fast, serial) << test.bound << "/" << test.value << ", " << count << " draws";
     }
   }
 }
