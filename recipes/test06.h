@@ -44,11 +44,8 @@ class Test06Recipe {
       window.newest()[j - 1] = static_cast<char>('0' + random.draw(2));
       return;
     }
-    const bool startsRun = !pasteRun_;
-    pasteRun_ = random.draw(50) != 0;  // the run ends with a paste whose draw(50) yields 0
-    const int k = random.draw(15) + 1;
-    observer_.onPaste(i, j, k, startsRun);
-    pasteTemplate(store_, window, k, j, Orientation::kUpright);
+    pasteDrawnTemplate(random, store_, kTest06Params.templates, Orientation::kUpright, pasteRun_,
+                       observer_, window, i, j);
   }
 
   // A plain cell makes two draws, three in a paste run; only cell (30, 30)

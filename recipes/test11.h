@@ -44,11 +44,8 @@ class Test11Recipe {
       window.newest()[j - 1] = random.draw(10000) == 0 ? '0' : '1';
       return;
     }
-    const bool startsRun = !pasteRun_;
-    pasteRun_ = random.draw(50) != 0;
-    const int k = random.draw(20) + 1;
-    observer_.onPaste(i, j, k, startsRun);
-    pasteTemplate(store_, window, k, j, Orientation::kHalfTurned);
+    pasteDrawnTemplate(random, store_, kTest11Params.templates, Orientation::kHalfTurned,
+                       pasteRun_, observer_, window, i, j);
   }
 
   // A plain one makes two draws, three in a paste run.

@@ -147,11 +147,9 @@ class Test13Recipe {
       window.newest()[j - 1] = static_cast<char>('0' + random.draw(2));
       return;
     }
-    const bool startsRun = !pairFlag_;
-    pairFlag_ = random.draw(50) != 0;
-    const int k = random.draw(20) + 1;
-    observer_.onPaste(i, j, k, startsRun);
-    pasteTemplate(store_, window, k, j, Orientation::kUpright);
+    // The pair flag serves as the paste run flag.
+    pasteDrawnTemplate(random, store_, kTest13Params.templates, Orientation::kUpright, pairFlag_,
+                       observer_, window, i, j);
     // Both targets move to 50: a partner still pending is now cell (50, 50).
     rowTarget_ = 50;
     columnTarget_ = 50;

@@ -82,4 +82,18 @@ struct NoPasteObserver {
   void onPaste(int32_t, int16_t, int, bool) {}
 };
 
+// A paste as every pasting recipe makes it at cell (i, j): the paste run
+// flag is set, unless the paste's draw(50) yields 0, which ends the run;
+// then draw(templates) + 1 picks the template. The observer learns of it.
+template <class Random, class Observer>
+void pasteDrawnTemplate(Random& random, const TemplateStore& store, int templates,
+                        Orientation orientation, bool& pasteRun, Observer& observer,
+                        RowWindow& window, int32_t i, int16_t j) {
+  const bool startsRun = !pasteRun;
+  pasteRun = random.draw(50) != 0;
+  const int k = random.draw(static_cast<uint16_t>(templates)) + 1;
+  observer.onPaste(i, j, k, startsRun);
+  pasteTemplate(store, window, k, j, orientation);
+}
+
 #endif  // SUPPORT_TEMPLATE_STORE_H_
