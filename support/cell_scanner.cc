@@ -64,7 +64,8 @@ size_t drawsFor(const CellPattern& pattern, size_t cells) {
 }  // namespace
 
 size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
-  size_t p = draws.reserve(drawsFor(pattern, cells));
+  const size_t needed = drawsFor(pattern, cells);
+  size_t p = draws.reserve(needed);
   const uint16_t* upper = draws.upper();
 
   // A short cell is looked at when one of its tests or its trigger is met;
@@ -76,9 +77,13 @@ size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cell
   std::array<Marks, CellPattern::kMaxStride + 1> marks;
   size_t markCount = 0;
   for (int offset = 0; offset < pattern.stride; ++offset) {
-    if (pattern.tests[offset].tests()) marks[markCount++] = {draws.hits(pattern.tests[offset]), offset};
+    if (pattern.tests[offset].tests()) {
+      marks[markCount++] = {draws.hits(pattern.tests[offset], p, p + needed), offset};
+    }
   }
-  if (pattern.hasLongCells()) marks[markCount++] = {draws.hits(pattern.trigger), pattern.triggerOffset};
+  if (pattern.hasLongCells()) {
+    marks[markCount++] = {draws.hits(pattern.trigger, p, p + needed), pattern.triggerOffset};
+  }
 
   const size_t stride = static_cast<size_t>(pattern.stride);
   // The marked cell starts of word w for cells aligned with p, from p on.

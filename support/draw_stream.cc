@@ -1,5 +1,6 @@
 #include "support/draw_stream.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -8,6 +9,13 @@
 #endif
 
 namespace {
+
+// Draws from `count` on are not computed: they hold no hits.
+void clearHitsFrom(size_t count, size_t firstWord, size_t endWord, uint64_t* bits) {
+  for (size_t w = std::max(firstWord, count / 64); w < endWord; ++w) {
+    bits[w] &= 64 * w >= count ? 0 : (uint64_t{1} << (count - 64 * w)) - 1;
+  }
+}
 
 constexpr uint32_t kStateMask = RandomSource::kStateMask;
 
@@ -69,21 +77,24 @@ __attribute__((target("avx2"))) void fillUpperHalvesAvx2(uint32_t& state, uint16
 
 // How a vector tests draws: by comparing with the few upper halves that
 // meet the test, or by exact division, h div bound =
-// (h * multiplier) >> (16 + shift), where more than three do.
+// (h * multiplier) >> (16 + shift), where more do: five comparisons cost
+// about as much as a division, whose two multiplications share one unit.
+constexpr int kMaxCompares = 5;
+
 struct VectorTest {
   int hitCount;  // 0 when division decides
-  uint16_t hits[3];
+  uint16_t hits[kMaxCompares];
   uint16_t multiplier;
   int shift;
 };
 
 VectorTest vectorTestOf(DrawTest test) {
-  VectorTest vector{0, {0, 0, 0}, 0, 0};
+  VectorTest vector{0, {}, 0, 0};
   for (uint32_t h = test.value; h <= 32768; h += test.bound) {
-    if (vector.hitCount < 3) vector.hits[vector.hitCount] = static_cast<uint16_t>(h);
+    if (vector.hitCount < kMaxCompares) vector.hits[vector.hitCount] = static_cast<uint16_t>(h);
     ++vector.hitCount;
   }
-  if (vector.hitCount > 3) {
+  if (vector.hitCount > kMaxCompares) {
     const Divisor divisor = Divisor::of(test.bound);
     vector.hitCount = 0;
     vector.multiplier = divisor.multiplier;
@@ -118,9 +129,9 @@ template <int kHits>
 // vectors' lane masks to bytes works on 128-bit halves, and the permutation
 // restores their order.
 template <int kHits>
-[[gnu::target("avx2")]] void findHitsAvx2(const uint16_t* upper, size_t words,
+[[gnu::target("avx2")]] void findHitsAvx2(const uint16_t* upper, size_t firstWord, size_t endWord,
                                            const VectorTest& vector, DrawTest test, uint64_t* bits) {
-  for (size_t w = 0; w < words; ++w) {
+  for (size_t w = firstWord; w < endWord; ++w) {
     uint64_t word = 0;
     for (int half = 0; half < 2; ++half) {
       const uint16_t* at = upper + 64 * w + 32 * half;
@@ -135,39 +146,45 @@ template <int kHits>
   }
 }
 
-void findHitsAvx2(const uint16_t* upper, size_t count, DrawTest test, uint64_t* bits) {
+void findHitsAvx2(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord,
+                  size_t endWord, uint64_t* bits) {
   const VectorTest vector = vectorTestOf(test);
-  const size_t words = (count + 63) / 64;
   switch (vector.hitCount) {
-    case 0: findHitsAvx2<0>(upper, words, vector, test, bits); break;
-    case 1: findHitsAvx2<1>(upper, words, vector, test, bits); break;
-    case 2: findHitsAvx2<2>(upper, words, vector, test, bits); break;
-    default: findHitsAvx2<3>(upper, words, vector, test, bits); break;
+    case 0: findHitsAvx2<0>(upper, firstWord, endWord, vector, test, bits); break;
+    case 1: findHitsAvx2<1>(upper, firstWord, endWord, vector, test, bits); break;
+    case 2: findHitsAvx2<2>(upper, firstWord, endWord, vector, test, bits); break;
+    case 3: findHitsAvx2<3>(upper, firstWord, endWord, vector, test, bits); break;
+    case 4: findHitsAvx2<4>(upper, firstWord, endWord, vector, test, bits); break;
+    default: findHitsAvx2<5>(upper, firstWord, endWord, vector, test, bits); break;
   }
-  if (count % 64 != 0) bits[words - 1] &= (uint64_t{1} << (count % 64)) - 1;
-  bits[words] = 0;
+  clearHitsFrom(count, firstWord, endWord, bits);
 }
 
 #endif
 
 }  // namespace
 
-void findHitsSerially(const uint16_t* upper, size_t count, DrawTest test, uint64_t* bits) {
-  const size_t words = (count + 63) / 64;
-  for (size_t w = 0; w <= words; ++w) bits[w] = 0;
-  for (size_t p = 0; p < count; ++p) {
-    if (test.metBy(upper[p])) bits[p / 64] |= uint64_t{1} << (p % 64);
+void findHitsSerially(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord,
+                      size_t endWord, uint64_t* bits) {
+  for (size_t w = firstWord; w < endWord; ++w) {
+    uint64_t word = 0;
+    for (size_t x = 0; x < 64; ++x) {
+      if (test.metBy(upper[64 * w + x])) word |= uint64_t{1} << x;
+    }
+    bits[w] = word;
   }
+  clearHitsFrom(count, firstWord, endWord, bits);
 }
 
-void findHits(const uint16_t* upper, size_t count, DrawTest test, uint64_t* bits) {
+void findHits(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord,
+              size_t endWord, uint64_t* bits) {
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) {
-    findHitsAvx2(upper, count, test, bits);
+    findHitsAvx2(upper, count, test, firstWord, endWord, bits);
     return;
   }
 #endif
-  findHitsSerially(upper, count, test, bits);
+  findHitsSerially(upper, count, test, firstWord, endWord, bits);
 }
 
 void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count) {
@@ -197,24 +214,30 @@ void DrawStream::refill() {
   // Fewer than kMaxReserve draws are kept, so one block always fits after them.
   fillUpperHalves(state_, upper_.data() + end_, kBlock);
   end_ += kBlock;
-  for (Hits& hits : hits_) hits.current = false;
+  for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
 }
 
-const uint64_t* DrawStream::hits(DrawTest test) {
+const uint64_t* DrawStream::hits(DrawTest test, size_t from, size_t to) {
   Hits* slot = nullptr;
   for (size_t n = 0; n < testsKnown_ && slot == nullptr; ++n) {
     if (hits_[n].test == test) slot = &hits_[n];
   }
   if (slot == nullptr) {
     // A recipe tests few kinds of draw; should one test more, the oldest
-    // slot is taken over and computed again when needed.
+    // slot is taken over and found again when needed.
     slot = &hits_[testsKnown_ % kMaxTests];
     testsKnown_ = testsKnown_ < kMaxTests ? testsKnown_ + 1 : testsKnown_;
-    *slot = Hits{test, false, {}};
+    slot->test = test;
+    slot->firstWord = slot->endWord = 0;
   }
-  if (!slot->current) {
-    findHits(upper_.data(), end_, test, slot->bits.data());
-    slot->current = true;
+  const size_t firstWord = from / 64;
+  const size_t endWord = to / 64 + 2;  // with the word after the one that holds `to`
+  if (firstWord < slot->firstWord || firstWord > slot->endWord) {
+    slot->firstWord = slot->endWord = firstWord;
+  }
+  if (endWord > slot->endWord) {
+    findHits(upper_.data(), end_, test, slot->endWord, endWord, slot->bits.data());
+    slot->endWord = endWord;
   }
   return slot->bits.data();
 }

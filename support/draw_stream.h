@@ -116,9 +116,11 @@ class DrawStream {
   const uint16_t* upper() const { return upper_.data(); }
 
   // Bit p (of word p / 64, bit p % 64) is set when the draw at position p
-  // meets `test`; the word after the last computed draw is readable, and
-  // holds no hits. REQUIRES: test.tests().
-  const uint64_t* hits(DrawTest test);
+  // meets `test`, for the positions of the words that hold [from, to) and
+  // of the word after them; no bit is set for a position past the computed
+  // draws. Hits are found only where they are asked for, once.
+  // REQUIRES: test.tests(), from <= to <= the end of the last reserve().
+  const uint64_t* hits(DrawTest test, size_t from, size_t to);
 
   // Makes the draws before `position` without looking at them.
   // REQUIRES: next position <= position <= the end of the last reserve().
@@ -127,12 +129,14 @@ class DrawStream {
  private:
   static constexpr size_t kCapacity = kMaxReserve + kBlock;
   static constexpr size_t kWords = kCapacity / 64 + 2;
-  // Vector loads may read a word's worth past the last draw.
-  static constexpr size_t kPadding = 64;
+  // Hits are found a word past the last draw asked for.
+  static constexpr size_t kPadding = 128;
 
   struct Hits {
     DrawTest test;
-    bool current = false;  // computed for the draws now in the buffer
+    // The words found for the draws now in the buffer: [firstWord, endWord).
+    size_t firstWord = 0;
+    size_t endWord = 0;
     std::array<uint64_t, kWords> bits;
   };
 
@@ -147,12 +151,14 @@ class DrawStream {
   size_t testsKnown_ = 0;
 };
 
-// Sets bit p of `bits` for each of the first `count` draws whose upper half
-// meets `test`, and clears the bits after them up to the end of the next
-// word. REQUIRES: `upper` readable up to the next multiple of 64 draws.
-void findHits(const uint16_t* upper, size_t count, DrawTest test, uint64_t* bits);
+// Writes words [firstWord, endWord) of `bits`: bit p is set when draw p
+// meets `test`, and p < count. REQUIRES: `upper` readable up to draw
+// 64 * endWord.
+void findHits(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord,
+              size_t endWord, uint64_t* bits);
 
 // The portable form of findHits, one draw after the other.
-void findHitsSerially(const uint16_t* upper, size_t count, DrawTest test, uint64_t* bits);
+void findHitsSerially(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord,
+                      size_t endWord, uint64_t* bits);
 
 #endif  // SUPPORT_DRAW_STREAM_H_

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -64,7 +65,9 @@ TEST(DrawStreamTest, SameDrawsAsRandomSource) {
   for (int round = 0; round < 3000; ++round) {
     const size_t count = static_cast<size_t>(round) * 37 % DrawStream::kMaxReserve;
     const size_t first = stream.reserve(count);
-    const uint64_t* hits = stream.hits(test);
+    // Asked for in two parts, the second overlapping the first.
+    stream.hits(test, first, first + count / 2);
+    const uint64_t* hits = stream.hits(test, first + count / 3, first + count);
     for (size_t p = first; p < first + count; ++p) {
       // A bound above 32768 yields the upper half itself.
       const uint16_t upper = random.draw(65535);
@@ -87,14 +90,17 @@ TEST(FindHitsTest, SameAsOneByOne) {
   for (DrawTest test : {DrawTest{30000, 0}, DrawTest{3000, 0}, DrawTest{10, 5},
                         DrawTest{60000, 0}, DrawTest{2, 1}, DrawTest{4056, 0}}) {
     for (size_t count : {size_t{0}, size_t{5}, size_t{64}, size_t{999}}) {
-      std::vector<uint64_t> fast(upper.size() / 64 + 2, ~uint64_t{0});
-      std::vector<uint64_t> serial(upper.size() / 64 + 2, ~uint64_t{0});
-      findHits(upper.data(), count, test, fast.data());
-      findHitsSerially(upper.data(), count, test, serial.data());
-      // Up to the end of the word after the last draw.
-      fast.resize(count / 64 + 2);
-      serial.resize(count / 64 + 2);
-      EXPECT_EQ(fast, serial) << test.bound << "/" << test.value << ", " << count << " draws";
+      // All words, and the words from the third on; no hit past `count`.
+      for (size_t firstWord : {size_t{0}, size_t{2}}) {
+        std::vector<uint64_t> fast(upper.size() / 64, 7);
+        std::vector<uint64_t> serial(upper.size() / 64, 7);
+        findHits(upper.data(), count, test, firstWord, fast.size(), fast.data());
+        findHitsSerially(upper.data(), count, test, firstWord, serial.size(), serial.data());
+        EXPECT_EQ(fast, serial) << test.bound << "/" << test.value << ", " << count << " draws";
+        for (size_t p = std::max(count, 64 * firstWord); p < 64 * fast.size(); ++p) {
+          ASSERT_EQ((fast[p / 64] >> (p % 64)) & 1, 0u) << test.bound << ", " << count << " draws";
+        }
+      }
     }
   }
 }
