@@ -4,9 +4,8 @@
 // /dev/null so that no I/O is counted. Times are shown per draw and per
 // picture cell.
 
-#include <fcntl.h>
-
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 
 #include <cstdint>
 #include <string>
@@ -32,8 +31,8 @@ constexpr uint32_t kSeed = 136533001;
 
 // Time per item: the counter divides the run time by `items` per iteration.
 benchmark::Counter perItem(double items) {
-  return benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+  return benchmark::Counter(
+      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void randomSourceDraw(benchmark::State& state) {
@@ -85,8 +84,8 @@ void generation(benchmark::State& state, const TestParams& params) {
     R recipe;
     RandomSource random(params.seed);
     RowWindow window(params.side);
-    FileWriter file(::open("/dev/null", O_WRONLY | O_CLOEXEC), params.name,
-                    FileWriter::kBlockSize, false);
+    FileWriter file(::open("/dev/null", O_WRONLY | O_CLOEXEC), params.name, FileWriter::kBlockSize,
+                    false);
     FileWriter progress(::open("/dev/null", O_WRONLY | O_CLOEXEC), kStandardOutput, 4096, false);
     if (!window.allocated() || !file.ok()) {
       state.SkipWithError("no row window or no /dev/null");
@@ -111,8 +110,7 @@ void generation(benchmark::State& state, const TestParams& params) {
 template <class R>
 void registerGeneration(const char* test, const TestParams& params) {
   const std::string name = std::string("generation/") + test;
-  benchmark::RegisterBenchmark((name + "/fast").c_str(), generation<PicturePath::kFast, R>,
-                               params)
+  benchmark::RegisterBenchmark((name + "/fast").c_str(), generation<PicturePath::kFast, R>, params)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
   benchmark::RegisterBenchmark((name + "/reference").c_str(),

@@ -3,7 +3,6 @@
 // same bytes both ways.
 
 #include <fcntl.h>
-
 #include <gtest/gtest.h>
 
 #include <string>

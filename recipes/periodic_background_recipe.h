@@ -41,7 +41,8 @@ class PeriodicBackgroundRecipe {
   PeriodicBackgroundRecipe() {
     for (int phase = 0; phase < 2; ++phase) {
       for (int c = 1; c <= kMaxColumns; ++c) {
-        backgroundRows_[phase][c - 1] = static_cast<char>('0' + background(phase * kPattern.rowDivisor, c));
+        backgroundRows_[phase][c - 1] =
+            static_cast<char>('0' + background(phase * kPattern.rowDivisor, c));
       }
     }
   }
@@ -52,7 +53,8 @@ class PeriodicBackgroundRecipe {
   }
 
   int templateCell(RandomSource&, int k, int r, int c) {
-    const bool defect = r == rowTarget_ && c == columnTarget_ && k != kPattern.templateWithoutDefect;
+    const bool defect =
+        r == rowTarget_ && c == columnTarget_ && k != kPattern.templateWithoutDefect;
     return background(r, c) ^ defect;
   }
 
@@ -68,7 +70,8 @@ class PeriodicBackgroundRecipe {
       // Both partner draws are made on every defect, also when the flag has
       // just been cleared and the targets will never be compared.
       pairFlag_ = !pairFlag_;
-      columnTarget_ = j + kPattern.partnerColumnOffset + 2 * random.draw(kPattern.partnerColumnBound);
+      columnTarget_ =
+          j + kPattern.partnerColumnOffset + 2 * random.draw(kPattern.partnerColumnBound);
       rowTarget_ = i + kPattern.partnerRowOffset + 2 * random.draw(kPattern.partnerRowBound);
     }
     window.newest()[j - 1] = static_cast<char>('0' + (background(i, j) ^ defect));

@@ -26,9 +26,9 @@ struct Case {
   TestParams params;
   int (*background)(int32_t, int32_t);
   size_t size;
-  std::string templateFirstLine;  // of template 1
-  Cell templateDefect;            // of template 1
-  int templateWithoutDefect;      // 0: every template has one
+  std::string templateFirstLine;   // of template 1
+  Cell templateDefect;             // of template 1
+  int templateWithoutDefect;       // 0: every template has one
   std::string_view pictureStarts;  // first digits of the first four picture lines
   // The first random defect, the partner cell that it schedules and the
   // random defect that comes before that partner and drops it.
@@ -41,6 +41,7 @@ struct Case {
   size_t defects;
 };
 
+// clang-format off
 const Case kCases[] = {
     {kTest12Params, Test12Recipe::background, 100252059, "1" + repeated("0011", 12) + "0",
      {34, 23}, 0, "0101", {21, 222}, {45, 222}, {32, 480}, {101, 691}, {125, 691}, 7453},
@@ -53,6 +54,7 @@ const Case kCases[] = {
     {kTest10Params, Test10Recipe::background, 100252059, repeated("10", 25), {27, 14}, 7, "0011",
      {3, 56}, {19, 56}, {3, 783}, {626, 19}, {638, 19}, 33626},
 };
+// clang-format on
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.params.name; }
 

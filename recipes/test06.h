@@ -13,9 +13,12 @@
 #include "support/template_store.h"
 #include "support/test_params.h"
 
-inline constexpr TestParams kTest06Params{
-    .name = "control.06", .seed = 36796489, .rows = 10000, .columns = 998, .templates = 15,
-    .side = 30};
+inline constexpr TestParams kTest06Params{.name = "control.06",
+                                          .seed = 36796489,
+                                          .rows = 10000,
+                                          .columns = 998,
+                                          .templates = 15,
+                                          .side = 30};
 
 template <class Observer = NoPasteObserver>
 class Test06Recipe {
@@ -51,7 +54,8 @@ class Test06Recipe {
   // A plain cell makes two draws, three in a paste run; only cell (30, 30)
   // pastes whatever its draws.
   QuietRun quietRun(int32_t i, int16_t j) const {
-    return {pasteRun_ ? kPlainCellInRun : kPlainCell, i == 30 && j <= 30 ? int16_t{30} : QuietRun::kNoStop};
+    return {pasteRun_ ? kPlainCellInRun : kPlainCell,
+            i == 30 && j <= 30 ? int16_t{30} : QuietRun::kNoStop};
   }
 
   void startRow(char*, int32_t, int16_t) const {}
@@ -61,7 +65,8 @@ class Test06Recipe {
  private:
   // A plain cell's digit is its last draw, draw(2).
   static constexpr CellPattern kPlainCell = withDigit(cellPattern({{4665, 0}, {}}), 1);
-  static constexpr CellPattern kPlainCellInRun = withDigit(cellPattern({{4665, 0}, {4056, 0}, {}}), 2);
+  static constexpr CellPattern kPlainCellInRun =
+      withDigit(cellPattern({{4665, 0}, {4056, 0}, {}}), 2);
 
   TemplateStore store_{kTest06Params.side};
   bool pasteRun_ = false;

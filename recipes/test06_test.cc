@@ -42,8 +42,8 @@ TEST(Test06RecipeTest, Pastes) {
   EXPECT_EQ(pastes[0].j, 30);
   EXPECT_EQ(pastes[0].k, 11);
   EXPECT_TRUE(pastes[0].startsRun);
-  EXPECT_TRUE(std::any_of(pastes.begin(), pastes.end(),
-                          [](auto p) { return p.i == 52 && p.j == 59; }));
+  EXPECT_TRUE(
+      std::any_of(pastes.begin(), pastes.end(), [](auto p) { return p.i == 52 && p.j == 59; }));
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 
 using Test07Recipe = Test12Recipe;
 
-inline constexpr TestParams kTest07Params{
-    .name = "control.07", .seed = kTest12Params.seed, .rows = 10000, .columns = 1000,
-    .templates = 20, .side = 50};
+inline constexpr TestParams kTest07Params{.name = "control.07",
+                                          .seed = kTest12Params.seed,
+                                          .rows = 10000,
+                                          .columns = 1000,
+                                          .templates = 20,
+                                          .side = 50};
 
 #endif  // RECIPES_TEST07_H_

@@ -21,8 +21,11 @@ inline constexpr PeriodicBackground kTest08Background{
 
 using Test08Recipe = PeriodicBackgroundRecipe<kTest08Background>;
 
-inline constexpr TestParams kTest08Params{
-    .name = "control.08", .seed = 174410968, .rows = 100000, .columns = 1000, .templates = 20,
-    .side = 50};
+inline constexpr TestParams kTest08Params{.name = "control.08",
+                                          .seed = 174410968,
+                                          .rows = 100000,
+                                          .columns = 1000,
+                                          .templates = 20,
+                                          .side = 50};
 
 #endif  // RECIPES_TEST08_H_

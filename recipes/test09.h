@@ -13,9 +13,12 @@
 #include "support/row_window.h"
 #include "support/test_params.h"
 
-inline constexpr TestParams kTest09Params{
-    .name = "control.09", .seed = 2110872, .rows = 99899, .columns = 1000, .templates = 20,
-    .side = 50};
+inline constexpr TestParams kTest09Params{.name = "control.09",
+                                          .seed = 2110872,
+                                          .rows = 99899,
+                                          .columns = 1000,
+                                          .templates = 20,
+                                          .side = 50};
 
 class Test09Recipe {
  public:

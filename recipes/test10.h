@@ -21,8 +21,11 @@ inline constexpr PeriodicBackground kTest10Background{
 
 using Test10Recipe = PeriodicBackgroundRecipe<kTest10Background>;
 
-inline constexpr TestParams kTest10Params{
-    .name = "control.10", .seed = 106181410, .rows = 100000, .columns = 1000, .templates = 20,
-    .side = 50};
+inline constexpr TestParams kTest10Params{.name = "control.10",
+                                          .seed = 106181410,
+                                          .rows = 100000,
+                                          .columns = 1000,
+                                          .templates = 20,
+                                          .side = 50};
 
 #endif  // RECIPES_TEST10_H_

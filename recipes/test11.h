@@ -14,9 +14,12 @@
 #include "support/template_store.h"
 #include "support/test_params.h"
 
-inline constexpr TestParams kTest11Params{
-    .name = "control.11", .seed = 2110872, .rows = 100000, .columns = 1000, .templates = 20,
-    .side = 50};
+inline constexpr TestParams kTest11Params{.name = "control.11",
+                                          .seed = 2110872,
+                                          .rows = 100000,
+                                          .columns = 1000,
+                                          .templates = 20,
+                                          .side = 50};
 
 template <class Observer = NoPasteObserver>
 class Test11Recipe {
@@ -44,14 +47,12 @@ class Test11Recipe {
       window.newest()[j - 1] = random.draw(10000) == 0 ? '0' : '1';
       return;
     }
-    pasteDrawnTemplate(random, store_, kTest11Params.templates, Orientation::kHalfTurned,
-                       pasteRun_, observer_, window, i, j);
+    pasteDrawnTemplate(random, store_, kTest11Params.templates, Orientation::kHalfTurned, pasteRun_,
+                       observer_, window, i, j);
   }
 
   // A plain one makes two draws, three in a paste run.
-  QuietRun quietRun(int32_t, int16_t) const {
-    return {pasteRun_ ? kPlainOneInRun : kPlainOne};
-  }
+  QuietRun quietRun(int32_t, int16_t) const { return {pasteRun_ ? kPlainOneInRun : kPlainOne}; }
 
   void startRow(char* row, int32_t, int16_t columns) const { std::memset(row, '1', columns); }
 

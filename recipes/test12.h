@@ -21,8 +21,11 @@ inline constexpr PeriodicBackground kTest12Background{
 
 using Test12Recipe = PeriodicBackgroundRecipe<kTest12Background>;
 
-inline constexpr TestParams kTest12Params{
-    .name = "control.12", .seed = 136533001, .rows = 100000, .columns = 1000, .templates = 20,
-    .side = 50};
+inline constexpr TestParams kTest12Params{.name = "control.12",
+                                          .seed = 136533001,
+                                          .rows = 100000,
+                                          .columns = 1000,
+                                          .templates = 20,
+                                          .side = 50};
 
 #endif  // RECIPES_TEST12_H_

@@ -16,9 +16,12 @@
 #include "support/template_store.h"
 #include "support/test_params.h"
 
-inline constexpr TestParams kTest13Params{
-    .name = "control.13", .seed = 36796489, .rows = 100000, .columns = 1000, .templates = 20,
-    .side = 50};
+inline constexpr TestParams kTest13Params{.name = "control.13",
+                                          .seed = 36796489,
+                                          .rows = 100000,
+                                          .columns = 1000,
+                                          .templates = 20,
+                                          .side = 50};
 
 enum class Band { kPattern, kSparse, kQuiet };
 

@@ -63,8 +63,8 @@ TEST(Test13RecipeTest, Bands) {
     int32_t i;
     Band band;
   } cases[] = {
-      {1, Band::kPattern},     {6665, Band::kPattern}, {6666, Band::kSparse},
-      {9999, Band::kSparse},   {10000, Band::kQuiet},  {83339, Band::kQuiet},
+      {1, Band::kPattern},     {6665, Band::kPattern},   {6666, Band::kSparse},
+      {9999, Band::kSparse},   {10000, Band::kQuiet},    {83339, Band::kQuiet},
       {83340, Band::kPattern}, {100050, Band::kPattern},
   };
   for (const Case& c : cases) EXPECT_EQ(bandOf(c.i), c.band) << "pass " << c.i;

@@ -18,8 +18,7 @@ uint64_t cellStarts(size_t w, size_t start, int stride) {
       return start % 2 == 0 ? 0x5555555555555555 : 0xAAAAAAAAAAAAAAAA;
     default: {
       // 64 = 1 (mod 3): bit x starts a cell when x = start - w (mod 3).
-      constexpr uint64_t kThirds[3] = {0x9249249249249249, 0x2492492492492492,
-                                       0x4924924924924924};
+      constexpr uint64_t kThirds[3] = {0x9249249249249249, 0x2492492492492492, 0x4924924924924924};
       return kThirds[(start % 3 + 3 - w % 3) % 3];
     }
   }
@@ -47,9 +46,12 @@ bool longCellIsEvent(const CellPattern& pattern, const uint16_t* cell) {
 // instruction on the way of every cell looked at.
 size_t cellsIn(size_t distance, int stride) {
   switch (stride) {
-    case 1: return distance;
-    case 2: return distance / 2;
-    default: return distance / 3;
+    case 1:
+      return distance;
+    case 2:
+      return distance / 2;
+    default:
+      return distance / 3;
   }
 }
 
@@ -57,7 +59,8 @@ char digitOf(uint16_t upper) { return static_cast<char>('0' + upper % 2); }
 
 // Enough draws for `cells` cells of the longest kind and one more.
 size_t drawsFor(const CellPattern& pattern, size_t cells) {
-  const size_t longest = static_cast<size_t>(pattern.hasLongCells() ? pattern.longStride : pattern.stride);
+  const size_t longest =
+      static_cast<size_t>(pattern.hasLongCells() ? pattern.longStride : pattern.stride);
   return (cells + 1) * longest;
 }
 
@@ -104,10 +107,12 @@ size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cell
     // The first marked short cell from p on, or `end`.
     const size_t end = p + (cells - walked) * stride;
     while (word == 0 && 64 * (w + 1) < end) word = markedIn(++w);
-    const size_t marked = word == 0 ? end : std::min(end, 64 * w + static_cast<size_t>(__builtin_ctzll(word)));
+    const size_t marked =
+        word == 0 ? end : std::min(end, 64 * w + static_cast<size_t>(__builtin_ctzll(word)));
     const size_t quiet = cellsIn(marked - p, pattern.stride);
     if (pattern.digit >= 0) {
-      for (size_t c = 0; c < quiet; ++c) row[walked + c] = digitOf(upper[p + c * stride + pattern.digit]);
+      for (size_t c = 0; c < quiet; ++c)
+        row[walked + c] = digitOf(upper[p + c * stride + pattern.digit]);
     }
     walked += quiet;
     p += quiet * stride;

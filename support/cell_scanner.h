@@ -57,7 +57,8 @@ struct CellPattern {
     return tests[offset].tests() && divisors[offset].remainder(upper) == tests[offset].value;
   }
   bool longMeets(int offset, uint16_t upper) const {
-    return longTests[offset].tests() && longDivisors[offset].remainder(upper) == longTests[offset].value;
+    return longTests[offset].tests() &&
+           longDivisors[offset].remainder(upper) == longTests[offset].value;
   }
   // REQUIRES: hasLongCells().
   bool triggers(uint16_t upper) const { return triggerDivisor.remainder(upper) == trigger.value; }
@@ -65,7 +66,8 @@ struct CellPattern {
 
 // A short cell with one test for each of its draws, in the order it makes them.
 constexpr CellPattern cellPattern(std::initializer_list<DrawTest> draws) {
-  if (draws.size() == 0 || draws.size() > CellPattern::kMaxStride) throw "a cell makes 1 to 3 draws";
+  if (draws.size() == 0 || draws.size() > CellPattern::kMaxStride)
+    throw "a cell makes 1 to 3 draws";
   CellPattern pattern;
   pattern.stride = static_cast<int>(draws.size());
   int offset = 0;

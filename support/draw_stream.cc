@@ -35,7 +35,7 @@ constexpr std::array<DrawJump, kDrawGroup> kJumps = [] {
 // yields the draws in order: the first vector holds draws 0-3 and 8-11 of
 // the pair's sixteen, the second 4-7 and 12-15.
 __attribute__((target("avx2"))) void fillUpperHalvesAvx2(uint32_t& state, uint16_t* out,
-                                                        size_t count) {
+                                                         size_t count) {
   constexpr int kVectors = 8;
   const uint32_t y = state - 1;
   alignas(32) uint32_t start[kDrawGroup];
@@ -60,10 +60,10 @@ __attribute__((target("avx2"))) void fillUpperHalvesAvx2(uint32_t& state, uint16
   for (size_t n = 0; n < count; n += kDrawGroup) {
     for (int pair = 0; pair < kVectors / 2; ++pair) {
       // state = (y mod 2^31) + 1, which may be exactly 2^31; its upper half.
-      const __m256i first = _mm256_srli_epi32(
-          _mm256_add_epi32(_mm256_and_si256(lanes[2 * pair], mask), one), 16);
-      const __m256i second = _mm256_srli_epi32(
-          _mm256_add_epi32(_mm256_and_si256(lanes[2 * pair + 1], mask), one), 16);
+      const __m256i first =
+          _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(lanes[2 * pair], mask), one), 16);
+      const __m256i second =
+          _mm256_srli_epi32(_mm256_add_epi32(_mm256_and_si256(lanes[2 * pair + 1], mask), one), 16);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n) + pair,
                           _mm256_packus_epi32(first, second));
     }
@@ -106,8 +106,9 @@ VectorTest vectorTestOf(DrawTest test) {
 // The lanes whose upper halves meet the test: compared with each of the
 // kHits upper halves that do, or, for kHits = 0, by exact division.
 template <int kHits>
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i meets(__m256i h, const VectorTest& vector,
-                                                                  DrawTest test) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i meets(__m256i h,
+                                                                 const VectorTest& vector,
+                                                                 DrawTest test) {
   if constexpr (kHits == 0) {
     const __m256i quotient = _mm256_srl_epi16(
         _mm256_mulhi_epu16(h, _mm256_set1_epi16(static_cast<short>(vector.multiplier))),
@@ -130,7 +131,7 @@ template <int kHits>
 // restores their order.
 template <int kHits>
 [[gnu::target("avx2")]] void findHitsAvx2(const uint16_t* upper, size_t firstWord, size_t endWord,
-                                           const VectorTest& vector, DrawTest test, uint64_t* bits) {
+                                          const VectorTest& vector, DrawTest test, uint64_t* bits) {
   for (size_t w = firstWord; w < endWord; ++w) {
     uint64_t word = 0;
     for (int half = 0; half < 2; ++half) {
@@ -150,12 +151,24 @@ void findHitsAvx2(const uint16_t* upper, size_t count, DrawTest test, size_t fir
                   size_t endWord, uint64_t* bits) {
   const VectorTest vector = vectorTestOf(test);
   switch (vector.hitCount) {
-    case 0: findHitsAvx2<0>(upper, firstWord, endWord, vector, test, bits); break;
-    case 1: findHitsAvx2<1>(upper, firstWord, endWord, vector, test, bits); break;
-    case 2: findHitsAvx2<2>(upper, firstWord, endWord, vector, test, bits); break;
-    case 3: findHitsAvx2<3>(upper, firstWord, endWord, vector, test, bits); break;
-    case 4: findHitsAvx2<4>(upper, firstWord, endWord, vector, test, bits); break;
-    default: findHitsAvx2<5>(upper, firstWord, endWord, vector, test, bits); break;
+    case 0:
+      findHitsAvx2<0>(upper, firstWord, endWord, vector, test, bits);
+      break;
+    case 1:
+      findHitsAvx2<1>(upper, firstWord, endWord, vector, test, bits);
+      break;
+    case 2:
+      findHitsAvx2<2>(upper, firstWord, endWord, vector, test, bits);
+      break;
+    case 3:
+      findHitsAvx2<3>(upper, firstWord, endWord, vector, test, bits);
+      break;
+    case 4:
+      findHitsAvx2<4>(upper, firstWord, endWord, vector, test, bits);
+      break;
+    default:
+      findHitsAvx2<5>(upper, firstWord, endWord, vector, test, bits);
+      break;
   }
   clearHitsFrom(count, firstWord, endWord, bits);
 }
@@ -176,8 +189,8 @@ void findHitsSerially(const uint16_t* upper, size_t count, DrawTest test, size_t
   clearHitsFrom(count, firstWord, endWord, bits);
 }
 
-void findHits(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord,
-              size_t endWord, uint64_t* bits) {
+void findHits(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord, size_t endWord,
+              uint64_t* bits) {
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) {
     findHitsAvx2(upper, count, test, firstWord, endWord, bits);
@@ -223,8 +236,8 @@ const uint64_t* DrawStream::hits(DrawTest test, size_t from, size_t to) {
     if (hits_[n].test == test) slot = &hits_[n];
   }
   if (slot == nullptr) {
-    // A recipe tests few kinds of draw; should one test more, the oldest
-    // slot is taken over and found again when needed.
+    // A recipe tests few kinds of draw; should one test more, the
+    // first slot is taken over, and its hits found again when needed.
     slot = &hits_[testsKnown_ % kMaxTests];
     testsKnown_ = testsKnown_ < kMaxTests ? testsKnown_ + 1 : testsKnown_;
     slot->test = test;

@@ -1,7 +1,8 @@
 // The draws of a random source computed a block ahead, so that the picture
 // phase reads them instead of stepping the generator once per draw. draw()
-// gives the same values in the same order as RandomSource::draw; peek() lets
-// a scanner look at the draws to come without making them.
+// gives the same values in the same order as RandomSource::draw; reserve()
+// and hits() let a scanner look at the draws to come, and at which of them
+// meet a test, without making them.
 //
 // The generator is affine modulo 2^31 in y = state - 1: y' = a y + a. Its
 // k-step jump y -> A_k y + C_k lets vector lanes produce consecutive draws
@@ -28,9 +29,11 @@ constexpr DrawJump drawJump(uint64_t steps) {
   DrawJump power{RandomSource::kMultiplier, RandomSource::kMultiplier};  // one step
   for (; steps != 0; steps >>= 1) {
     if (steps & 1) {
-      jump = {power.multiplier * jump.multiplier, power.multiplier * jump.increment + power.increment};
+      jump = {power.multiplier * jump.multiplier,
+              power.multiplier * jump.increment + power.increment};
     }
-    power = {power.multiplier * power.multiplier, power.multiplier * power.increment + power.increment};
+    power = {power.multiplier * power.multiplier,
+             power.multiplier * power.increment + power.increment};
   }
   return jump;
 }
@@ -154,8 +157,8 @@ class DrawStream {
 // Writes words [firstWord, endWord) of `bits`: bit p is set when draw p
 // meets `test`, and p < count. REQUIRES: `upper` readable up to draw
 // 64 * endWord.
-void findHits(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord,
-              size_t endWord, uint64_t* bits);
+void findHits(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord, size_t endWord,
+              uint64_t* bits);
 
 // The portable form of findHits, one draw after the other.
 void findHitsSerially(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord,

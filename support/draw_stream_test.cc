@@ -12,8 +12,9 @@ namespace {
 std::vector<uint32_t> startStates() {
   uint32_t inverse = RandomSource::kMultiplier;  // 1/a modulo 2^32, by Newton's iteration
   for (int n = 0; n < 5; ++n) inverse *= 2 - RandomSource::kMultiplier * inverse;
-  return {36796489, 136533001, 174410968, 2110872, 106181410, 0, 1, 0x80000000u,
-          (inverse * RandomSource::kStateMask) & RandomSource::kStateMask};
+  return {36796489, 136533001,   174410968,
+          2110872,  106181410,   0,
+          1,        0x80000000u, (inverse * RandomSource::kStateMask) & RandomSource::kStateMask};
 }
 
 TEST(DrawJumpTest, MatchesSteppingOneByOne) {
@@ -87,8 +88,8 @@ TEST(FindHitsTest, SameAsOneByOne) {
   fillUpperHalvesSerially(state, upper.data(), upper.size());
   upper[3] = 32768;
   upper[4] = 0;
-  for (DrawTest test : {DrawTest{30000, 0}, DrawTest{3000, 0}, DrawTest{10, 5},
-                        DrawTest{60000, 0}, DrawTest{2, 1}, DrawTest{4056, 0}}) {
+  for (DrawTest test : {DrawTest{30000, 0}, DrawTest{3000, 0}, DrawTest{10, 5}, DrawTest{60000, 0},
+                        DrawTest{2, 1}, DrawTest{4056, 0}}) {
     for (size_t count : {size_t{0}, size_t{5}, size_t{64}, size_t{999}}) {
       // All words, and the words from the third on; no hit past `count`.
       for (size_t firstWord : {size_t{0}, size_t{2}}) {

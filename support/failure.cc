@@ -7,10 +7,14 @@ namespace {
 
 std::string_view describe(Operation operation) {
   switch (operation) {
-    case Operation::kCreate: return "creation of ";
-    case Operation::kWrite: return "write to ";
-    case Operation::kClose: return "close of ";
-    case Operation::kAllocate: return "allocation of ";
+    case Operation::kCreate:
+      return "creation of ";
+    case Operation::kWrite:
+      return "write to ";
+    case Operation::kClose:
+      return "close of ";
+    case Operation::kAllocate:
+      return "allocation of ";
   }
   return "";
 }

@@ -2,11 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -56,7 +55,10 @@ TEST(FileWriterTest, FlushesEachLineWhenAsked) {
 TEST(FileWriterTest, BytesArriveExactly) {
   TemporaryDirectory folder;
   const std::string path = folder.file("out");
-  const std::string text("0\r\n1\n\r\0\x1a" "end", 10);
+  const std::string text(
+      "0\r\n1\n\r\0\x1a"
+      "end",
+      10);
   {
     FileWriter writer(::open(path.c_str(), O_WRONLY | O_CREAT, 0644), "out", 4, false);
     writer.append(text);

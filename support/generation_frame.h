@@ -31,8 +31,8 @@
 #include "support/test_params.h"
 
 template <class R>
-concept Recipe = requires(R recipe, RandomSource& random, RowWindow& window, int k, int r,
-                          int c, int32_t i, int16_t j) {
+concept Recipe = requires(R recipe, RandomSource& random, RowWindow& window, int k, int r, int c,
+                          int32_t i, int16_t j) {
   recipe.startTemplate(random, k);
   { recipe.templateCell(random, k, r, c) } -> std::convertible_to<int>;
   recipe.startPicture();

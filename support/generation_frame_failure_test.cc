@@ -2,17 +2,16 @@
 // file flushed and closed, one report line, and the error code as status.
 
 #include <errno.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "testing/program_run.h"
 #include "recipes/test07.h"
+#include "testing/program_run.h"
 #include "testing/test_file.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "support/generation_frame.h"
 
 #include <fcntl.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,8 +100,8 @@ TEST_F(GenerationFrameTest, ProgressEveryHundredPasses) {
 TEST_F(GenerationFrameTest, StopsAtFirstFailedWrite) {
   TinyRecipe recipe;
   FileWriter file(::open("/dev/full", O_WRONLY), "full", 16, false);
-  FileWriter progress(::open(progressPath_.c_str(), O_WRONLY | O_CREAT, 0644), kStandardOutput,
-                      64, false);
+  FileWriter progress(::open(progressPath_.c_str(), O_WRONLY | O_CREAT, 0644), kStandardOutput, 64,
+                      false);
   RandomSource random(1);
   RowWindow window(kTiny.side);
   const Failure failure = generateTestFile(kTiny, recipe, random, window, file, progress);

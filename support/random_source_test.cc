@@ -17,8 +17,7 @@ TEST(RandomSourceTest, KnownFirstDraws) {
     uint32_t seed;
     std::vector<int> first;  // the first four draw(50)
   } cases[] = {
-      {1, {46, 30, 32, 40}},
-      {36796489, {42, 30, 46, 2}},  // tests 06 and 13
+      {1, {46, 30, 32, 40}}, {36796489, {42, 30, 46, 2}},  // tests 06 and 13
   };
   for (const Case& c : cases) {
     RandomSource random(c.seed);

@@ -1,7 +1,6 @@
 #include "support/template_store.h"
 
 #include <fcntl.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,7 +43,8 @@ class PastingRecipe {
   void pictureCell(RandomSource&, RowWindow& window, int32_t i, int16_t j) {
     window.newest()[j - 1] = '.';
     for (const Paste& paste : pastes_) {
-      if (paste.i == i && paste.j == j) pasteTemplate(store_, window, paste.k, j, paste.orientation);
+      if (paste.i == i && paste.j == j)
+        pasteTemplate(store_, window, paste.k, j, paste.orientation);
     }
   }
 
@@ -69,7 +69,8 @@ std::string pictureAfter(std::vector<Paste> pastes) {
   const std::string content = readFile(path);
   const size_t templatesEnd = 9 + 2 * (3 * 5 + 2);  // header "4 5 2 3", two blocks
   std::string picture;
-  for (size_t at = templatesEnd; at < content.size(); at += 7) picture += content.substr(at, 5) + "|";
+  for (size_t at = templatesEnd; at < content.size(); at += 7)
+    picture += content.substr(at, 5) + "|";
   return picture;
 }
 

@@ -35,7 +35,9 @@ class TestFile {
   std::string_view pictureLine(int k) const { return lines_.at(pictureStart() + k - 1); }
 
  private:
-  size_t pictureStart() const { return 1 + static_cast<size_t>(params_.templates) * (params_.side + 1); }
+  size_t pictureStart() const {
+    return 1 + static_cast<size_t>(params_.templates) * (params_.side + 1);
+  }
 
   TestParams params_;
   void* mapping_ = nullptr;

@@ -60,11 +60,16 @@ std::string quoted(std::string_view text) {
 // What a fault message says was found: bytes that do not print are named.
 std::string describeByte(unsigned char byte) {
   switch (byte) {
-    case '\r': return "CR";
-    case '\n': return "LF without CR before it (were the line ends converted?)";
-    case ' ': return "space";
-    case '\t': return "tab";
-    default: break;
+    case '\r':
+      return "CR";
+    case '\n':
+      return "LF without CR before it (were the line ends converted?)";
+    case ' ':
+      return "space";
+    case '\t':
+      return "tab";
+    default:
+      break;
   }
   if (byte > ' ' && byte < 0x7F) return quoted(std::string(1, static_cast<char>(byte)));
   constexpr char kHex[] = "0123456789ABCDEF";
@@ -126,7 +131,7 @@ void FormatChecker::step(unsigned char byte) {
     case State::kLineFeed:
       if (byte != '\n') return failHere(describeByte(byte));
       startNextLine();
-      return;  // the new line starts at column 0
+      return;             // the new line starts at column 0
     case State::kDigits:  // handled by scanDigits
     case State::kEnd:
       return failHere(describeByte(byte));
@@ -235,8 +240,8 @@ std::string FormatChecker::expected() const {
       return std::string("a digit of ") + kHeaderFields[field_].name + " or the space before " +
              kHeaderFields[field_ + 1].name;
     case State::kDigits: {
-      const std::string digit = "\"0\" or \"1\" as digit " + std::to_string(column_ + 1) +
-                                " of " + width;
+      const std::string digit =
+          "\"0\" or \"1\" as digit " + std::to_string(column_ + 1) + " of " + width;
       if (line_ == Line::kTemplate) {
         return digit + " in line " + std::to_string(templateLine_) + " of template " +
                std::to_string(template_);

@@ -19,7 +19,6 @@
 
 #include "support/test_params.h"  // the bounds of N, M, K and S
 
-
 // The first fault of an input.
 struct Fault {
   uint64_t line;        // 1-based

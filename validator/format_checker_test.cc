@@ -128,8 +128,7 @@ TEST(FormatCheckerTest, RejectsEachKindOfFaultAtItsPosition) {
        "found 999999999999999999"},
       {"N of 22 digits", withHeader("1234567890123456789012 4 2 2\r\n"), 1, 1,
        "found a number of 22 digits"},
-      {"M zero", withHeader("3 0 2 2\r\n"), 1, 3,
-       "expected M (a number from 1 to 1000), found 0"},
+      {"M zero", withHeader("3 0 2 2\r\n"), 1, 3, "expected M (a number from 1 to 1000), found 0"},
       {"M too large", withHeader("3 1001 2 2\r\n"), 1, 3, "1000), found 1001"},
       {"K zero", withHeader("3 4 0 2\r\n"), 1, 5, "expected K (a number from 1 to 20), found 0"},
       {"K too large", withHeader("3 4 21 2\r\n"), 1, 5, "20), found 21"},
@@ -162,8 +161,8 @@ TEST(FormatCheckerTest, RejectsEachKindOfFaultAtItsPosition) {
        "expected \"0\" or \"1\" as digit 2 of 2 in line 2 of template 2, found \"a\""},
       {"template digit unprintable", withTemplates("0\xff\r\n10\r\n\r\n11\r\n00\r\n\r\n"), 2, 2,
        "found byte 0xFF"},
-      {"template digit NUL", withTemplates(std::string("0\0\r\n10\r\n\r\n11\r\n00\r\n\r\n", 20)),
-       2, 2, "found byte 0x00"},
+      {"template digit NUL", withTemplates(std::string("0\0\r\n10\r\n\r\n11\r\n00\r\n\r\n", 20)), 2,
+       2, "found byte 0x00"},
       {"template block too short", withTemplates("01\r\n\r\n11\r\n00\r\n\r\n"), 3, 1,
        "as digit 1 of 2 in line 2 of template 1, found CR"},
       {"no empty line after a block", withTemplates("01\r\n10\r\n11\r\n00\r\n\r\n"), 4, 1,
@@ -226,8 +225,7 @@ TEST(FormatCheckerTest, FindsABadDigitAtEveryColumnOfLongLines) {
       ASSERT_TRUE(fault.has_value()) << "line " << line.line << ", column " << column;
       EXPECT_EQ(fault->line, line.line);
       EXPECT_EQ(fault->column, column);
-      EXPECT_NE(fault->message.find("digit " + std::to_string(column) + " of "),
-                std::string::npos)
+      EXPECT_NE(fault->message.find("digit " + std::to_string(column) + " of "), std::string::npos)
           << fault->message;
     }
   }
