@@ -35,18 +35,10 @@ benchmark::Counter perItem(double items) {
       items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void randomSourceDraw(benchmark::State& state) {
-  RandomSource random(kSeed);
-  for (auto _ : state) {
-    uint32_t sum = 0;
-    for (size_t n = 0; n < kDraws; ++n) sum += random.draw(2);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.counters["per_draw"] = perItem(kDraws);
-}
-
-void drawStreamDraw(benchmark::State& state) {
-  DrawStream draws(kSeed);
+// Draws made one at a time, by the generator itself or from the stream.
+template <class Draws>
+void drawOneByOne(benchmark::State& state) {
+  Draws draws(kSeed);
   for (auto _ : state) {
     uint32_t sum = 0;
     for (size_t n = 0; n < kDraws; ++n) sum += draws.draw(2);
@@ -120,8 +112,8 @@ void registerGeneration(const char* test, const TestParams& params) {
 }
 
 void registerAll() {
-  benchmark::RegisterBenchmark("draws/RandomSource::draw", randomSourceDraw);
-  benchmark::RegisterBenchmark("draws/DrawStream::draw", drawStreamDraw);
+  benchmark::RegisterBenchmark("draws/RandomSource::draw", drawOneByOne<RandomSource>);
+  benchmark::RegisterBenchmark("draws/DrawStream::draw", drawOneByOne<DrawStream>);
   benchmark::RegisterBenchmark("draws/fillUpperHalves", fillDraws<fillUpperHalves>);
   benchmark::RegisterBenchmark("draws/fillUpperHalvesSerially", fillDraws<fillUpperHalvesSerially>);
 
