@@ -106,4 +106,32 @@ TEST(FindHitsTest, SameAsOneByOne) {
   }
 }
 
+TEST(FindHitsTest, ExactForEveryUpperHalf) {
+  // Every upper half 0 .. 32768 once, and padding past them that holds no hit.
+  std::vector<uint16_t> upper(32769 + 127);
+  for (size_t h = 0; h < upper.size(); ++h) {
+    upper[h] = static_cast<uint16_t>(std::min<size_t>(h, 32768));
+  }
+  const size_t words = upper.size() / 64;
+  struct Case {
+    DrawTest test;
+  } cases[] = {
+      // Compared with the few upper halves that meet them.
+      {{30000, 0}}, {{60000, 0}}, {{34656, 0}}, {{32768, 0}}, {{60000, 32768}},
+      // Multiples of an odd bound, of an even one, of a power of two.
+      {{4665, 0}}, {{3, 0}}, {{3000, 0}}, {{10000, 0}}, {{4056, 0}}, {{4096, 0}}, {{2, 0}},
+      // Remainders other than 0.
+      {{10, 5}}, {{2, 1}}, {{4660, 4659}}, {{10000, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint64_t> fast(words), serial(words);
+    findHits(upper.data(), 32769, c.test, 0, words, fast.data());
+    findHitsSerially(upper.data(), 32769, c.test, 0, words, serial.data());
+    for (size_t p = 0; p < 64 * words; ++p) {
+      ASSERT_EQ((fast[p / 64] >> (p % 64)) & 1, (serial[p / 64] >> (p % 64)) & 1)
+          << c.test.bound << "/" << c.test.value << " at upper half " << p;
+    }
+  }
+}
+
 }  // namespace
