@@ -132,8 +132,7 @@ template <int kHits>
                                                                  const VectorTest& vector,
                                                                  DrawTest test) {
   if constexpr (kHits == kDivisibility) {
-    const __m256i x =
-        _mm256_mullo_epi16(h, _mm256_set1_epi16(static_cast<short>(vector.inverse)));
+    const __m256i x = _mm256_mullo_epi16(h, _mm256_set1_epi16(static_cast<short>(vector.inverse)));
     const __m256i capped = _mm256_min_epu16(x, _mm256_set1_epi16(static_cast<short>(vector.limit)));
     return _mm256_cmpeq_epi16(
         x, _mm256_and_si256(capped, _mm256_set1_epi16(static_cast<short>(vector.highBits))));

@@ -117,11 +117,24 @@ TEST(FindHitsTest, ExactForEveryUpperHalf) {
     DrawTest test;
   } cases[] = {
       // Compared with the few upper halves that meet them.
-      {{30000, 0}}, {{60000, 0}}, {{34656, 0}}, {{32768, 0}}, {{60000, 32768}},
+      {{30000, 0}},
+      {{60000, 0}},
+      {{34656, 0}},
+      {{32768, 0}},
+      {{60000, 32768}},
       // Multiples of an odd bound, of an even one, of a power of two.
-      {{4665, 0}}, {{3, 0}}, {{3000, 0}}, {{10000, 0}}, {{4056, 0}}, {{4096, 0}}, {{2, 0}},
+      {{4665, 0}},
+      {{3, 0}},
+      {{3000, 0}},
+      {{10000, 0}},
+      {{4056, 0}},
+      {{4096, 0}},
+      {{2, 0}},
       // Remainders other than 0.
-      {{10, 5}}, {{2, 1}}, {{4660, 4659}}, {{10000, 1}},
+      {{10, 5}},
+      {{2, 1}},
+      {{4660, 4659}},
+      {{10000, 1}},
   };
   for (const Case& c : cases) {
     std::vector<uint64_t> fast(words), serial(words);
