@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "recipes/test11.h"
 #include "recipes/test12.h"
 #include "recipes/test13.h"
+#include "support/draw_lanes.h"
 #include "support/draw_stream.h"
 #include "support/generation_frame.h"
 #include "support/random_source.h"
@@ -47,12 +49,23 @@ void drawOneByOne(benchmark::State& state) {
   state.counters["per_draw"] = perItem(kDraws);
 }
 
-template <void (*kFill)(uint32_t&, uint16_t*, size_t)>
-void fillDraws(benchmark::State& state) {
+// Draws computed a block at a time, by the vector lanes or one after the other.
+void fillLanes(benchmark::State& state) {
+  std::vector<uint16_t> upper(kDraws);
+  const auto lanes = std::make_unique<DrawLanes>(kSeed);
+  for (auto _ : state) {
+    lanes->fill(upper.data());
+    benchmark::DoNotOptimize(upper.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_draw"] = perItem(kDraws);
+}
+
+void fillSerially(benchmark::State& state) {
   std::vector<uint16_t> upper(kDraws);
   uint32_t randomState = kSeed;
   for (auto _ : state) {
-    kFill(randomState, upper.data(), upper.size());
+    fillUpperHalvesSerially(randomState, upper.data(), upper.size());
     benchmark::DoNotOptimize(upper.data());
     benchmark::ClobberMemory();
   }
@@ -114,8 +127,8 @@ void registerGeneration(const char* test, const TestParams& params) {
 void registerAll() {
   benchmark::RegisterBenchmark("draws/RandomSource::draw", drawOneByOne<RandomSource>);
   benchmark::RegisterBenchmark("draws/DrawStream::draw", drawOneByOne<DrawStream>);
-  benchmark::RegisterBenchmark("draws/fillUpperHalves", fillDraws<fillUpperHalves>);
-  benchmark::RegisterBenchmark("draws/fillUpperHalvesSerially", fillDraws<fillUpperHalvesSerially>);
+  benchmark::RegisterBenchmark("draws/DrawLanes::fill", fillLanes);
+  benchmark::RegisterBenchmark("draws/fillUpperHalvesSerially", fillSerially);
 
   registerGeneration<Test06Recipe<>>("test06", kTest06Params);
   registerGeneration<Test07Recipe>("test07", kTest07Params);

@@ -3,10 +3,6 @@
 // gives the same values in the same order as RandomSource::draw; reserve()
 // and hits() let a scanner look at the draws to come, and at which of them
 // meet a test, without making them.
-//
-// The generator is affine modulo 2^31 in y = state - 1: y' = a y + a. Its
-// k-step jump y -> A_k y + C_k lets vector lanes produce consecutive draws
-// side by side.
 
 #ifndef SUPPORT_DRAW_STREAM_H_
 #define SUPPORT_DRAW_STREAM_H_
@@ -15,37 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "support/draw_lanes.h"
 #include "support/random_source.h"
-
-// The k-step jump of the generator in y = state - 1, modulo 2^32 (of which
-// the low 31 bits are the generator's): y_{n+k} = multiplier * y_n + increment.
-struct DrawJump {
-  uint32_t multiplier;
-  uint32_t increment;
-};
-
-constexpr DrawJump drawJump(uint64_t steps) {
-  DrawJump jump{1, 0};
-  DrawJump power{RandomSource::kMultiplier, RandomSource::kMultiplier};  // one step
-  for (; steps != 0; steps >>= 1) {
-    if (steps & 1) {
-      jump = {power.multiplier * jump.multiplier,
-              power.multiplier * jump.increment + power.increment};
-    }
-    power = {power.multiplier * power.multiplier,
-             power.multiplier * power.increment + power.increment};
-  }
-  return jump;
-}
 
 // Writes the upper halves of the next `count` draws of the generator with
 // `state` into `out` (the value each draw reduces modulo its bound, 0 ..
-// 32768), and leaves `state` as if those draws had been made.
-// REQUIRES: count is a multiple of kDrawGroup.
-inline constexpr size_t kDrawGroup = 64;
-void fillUpperHalves(uint32_t& state, uint16_t* out, size_t count);
-
-// The portable form of fillUpperHalves, one draw after the other.
+// 32768), one draw after the other, and leaves `state` as if those draws
+// had been made.
 void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count);
 
 // A test on one draw: it is met when draw(bound) yields `value`.
@@ -88,7 +60,7 @@ class DrawStream {
  public:
   // Draws computed at once: large against kMaxReserve, so that little is
   // moved when a block is appended, and small enough for the cache.
-  static constexpr size_t kBlock = 32768;
+  static constexpr size_t kBlock = DrawLanes::kBlock;
   // The most draws that reserve() provides at once: a row of 1000 cells of
   // up to five draws each, and the draws of the cell after them.
   static constexpr size_t kMaxReserve = 8192;
@@ -96,7 +68,7 @@ class DrawStream {
   static constexpr size_t kMaxTests = 8;
 
   // Continues where a random source with `state` stands.
-  explicit DrawStream(uint32_t state) : state_(state) {}
+  explicit DrawStream(uint32_t state) : lanes_(state) {}
   DrawStream(const DrawStream&) = delete;
   DrawStream& operator=(const DrawStream&) = delete;
 
@@ -146,7 +118,7 @@ class DrawStream {
   // Keeps the draws not yet made and appends a new block after them.
   void refill();
 
-  uint32_t state_;  // of the generator after the last draw computed
+  DrawLanes lanes_;  // the generator, after the last draw computed
   size_t next_ = 0;
   size_t end_ = 0;
   std::array<uint16_t, kCapacity + kPadding> upper_{};

@@ -1,0 +1,80 @@
+// The draws of a random source computed a block at a time without a single
+// multiplication, in 16-bit vector lanes.
+//
+// In y = state - 1 the generator is y' = a y + a (mod 2^31), and its jump by
+// kLanes draws is y -> A y + C with A = 1 (mod 2^16). So the draws kLanes
+// apart, y_i, y_{i+kLanes}, y_{i+2 kLanes}, ..., have differences that grow
+// by a constant step, (A - 1) times the first difference, whose low 16 bits
+// are 0; the next difference, (A - 1)^2 times it, is 0 modulo 2^31. Lane i
+// therefore moves on kLanes draws with three additions: the low halves of y
+// and of the difference, whose carry goes into the high half of y, and the
+// step into the high half of the difference.
+
+#ifndef SUPPORT_DRAW_LANES_H_
+#define SUPPORT_DRAW_LANES_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "support/random_source.h"
+
+// The k-step jump of the generator in y = state - 1, modulo 2^32 (of which
+// the low 31 bits are the generator's): y_{n+k} = multiplier * y_n + increment.
+struct DrawJump {
+  uint32_t multiplier;
+  uint32_t increment;
+};
+
+constexpr DrawJump drawJump(uint64_t steps) {
+  DrawJump jump{1, 0};
+  DrawJump power{RandomSource::kMultiplier, RandomSource::kMultiplier};  // one step
+  for (; steps != 0; steps >>= 1) {
+    if (steps & 1) {
+      jump = {power.multiplier * jump.multiplier,
+              power.multiplier * jump.increment + power.increment};
+    }
+    power = {power.multiplier * power.multiplier,
+             power.multiplier * power.increment + power.increment};
+  }
+  return jump;
+}
+
+class DrawLanes {
+ public:
+  // The smallest jump whose multiplier is 1 modulo 2^16: the multiplier is
+  // 5 modulo 8, so its powers reach 1 modulo 2^16 after 2^14 steps.
+  static constexpr size_t kLanes = 16384;
+  // Each lane makes four draws a block: the state of the lanes is read and
+  // written once for every four vectors of draws, and a block fits in the
+  // cache together with that state.
+  static constexpr size_t kBlock = 4 * kLanes;
+
+  // Starts with the draw after the one that left a random source at `state`.
+  explicit DrawLanes(uint32_t state);
+  DrawLanes(const DrawLanes&) = delete;
+  DrawLanes& operator=(const DrawLanes&) = delete;
+
+  // Writes the upper halves of the next kBlock draws into `out`, the value
+  // each draw reduces modulo its bound (0 .. 32768), in the order they are made.
+  void fill(uint16_t* out);
+
+  // The portable form of fill, one lane after the other.
+  void fillSerially(uint16_t* out);
+
+ private:
+  // Lane i holds the draw y = high * 2^16 + low that is next at position i of
+  // a block, and its difference to the draw kLanes later, (gap * 2^16 +
+  // lowGap); `step` is the high half of the constant by which that
+  // difference grows. `low` and `lowGap` are kept with their top bit
+  // flipped, so that the carry of their sum is a signed comparison.
+  template <class T>
+  using Lanes = std::array<T, kLanes>;
+  alignas(32) Lanes<uint16_t> low_;
+  alignas(32) Lanes<uint16_t> high_;
+  alignas(32) Lanes<uint16_t> gap_;
+  alignas(32) Lanes<uint16_t> lowGap_;
+  alignas(32) Lanes<uint16_t> step_;
+};
+
+#endif  // SUPPORT_DRAW_LANES_H_

@@ -1,0 +1,54 @@
+#include "support/draw_lanes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/draw_stream.h"
+
+namespace {
+
+// States that start a stream: the seeds of the tests, the state whose next
+// is 0x80000000 (upper half 32768), and 0x80000000 itself.
+std::vector<uint32_t> startStates() {
+  uint32_t inverse = RandomSource::kMultiplier;  // 1/a modulo 2^32, by Newton's iteration
+  for (int n = 0; n < 5; ++n) inverse *= 2 - RandomSource::kMultiplier * inverse;
+  return {36796489, 136533001,   174410968,
+          2110872,  106181410,   0,
+          1,        0x80000000u, (inverse * RandomSource::kStateMask) & RandomSource::kStateMask};
+}
+
+TEST(DrawJumpTest, MatchesSteppingOneByOne) {
+  for (uint64_t steps : {0, 1, 2, 63, 64, 8192, 1000003}) {
+    RandomSource random(12345);
+    for (uint64_t n = 0; n < steps; ++n) random.draw(1);
+    const DrawJump jump = drawJump(steps);
+    const uint32_t y = 12345 - 1;
+    EXPECT_EQ(((jump.multiplier * y + jump.increment) & RandomSource::kStateMask) + 1,
+              random.state())
+        << steps << " steps";
+  }
+}
+
+TEST(DrawLanesTest, SameAsOneByOne) {
+  // Three blocks, so that every lane moves on from the state it was left in.
+  constexpr size_t kCount = 3 * DrawLanes::kBlock;
+  for (uint32_t start : startStates()) {
+    // Vector lanes, and the same lanes one after the other.
+    DrawLanes vector(start);
+    DrawLanes serial(start);
+    std::vector<uint16_t> fast(kCount), portable(kCount), expected(kCount);
+    for (size_t block = 0; block < kCount; block += DrawLanes::kBlock) {
+      vector.fill(&fast[block]);
+      serial.fillSerially(&portable[block]);
+    }
+    uint32_t state = start;
+    fillUpperHalvesSerially(state, expected.data(), kCount);
+    for (size_t n = 0; n < kCount; ++n) {
+      ASSERT_EQ(fast[n], expected[n]) << "draw " << n << " from state " << start;
+      ASSERT_EQ(portable[n], expected[n]) << "draw " << n << " from state " << start;
+    }
+  }
+}
+
+}  // namespace
