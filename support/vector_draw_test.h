@@ -1,0 +1,111 @@
+// How vector lanes of upper halves (16 bits each) are tested against a
+// DrawTest: the form of the test chosen for its bound and value, and the
+// lanes that meet it. For the vector code of the draw streams only.
+
+#ifndef SUPPORT_VECTOR_DRAW_TEST_H_
+#define SUPPORT_VECTOR_DRAW_TEST_H_
+
+#include <cstdint>
+
+#include "support/draw_test.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+// How a vector tests draws: by comparing with the few upper halves that
+// meet the test; for a remainder of 0, by a divisibility test with one
+// multiplication; else by exact division, h div bound =
+// (h * multiplier) >> (16 + shift), whose two multiplications share one unit.
+inline constexpr int kMaxCompares = 2;
+inline constexpr int kDivisibility = -1;
+inline constexpr int kDivision = 0;
+
+struct VectorTest {
+  int hitCount;  // kDivisibility, kDivision, or how many upper halves meet the test
+  uint16_t hits[kMaxCompares];
+  // The divisibility test: write bound = 2^k b with b odd. Then h is a
+  // multiple of bound when x = h * inverse (mod 2^16), inverse = 1/b, is at
+  // most 65535 div b, the multiples of b below 2^16 being exactly the x
+  // up to there, and when h, and so x, is even k times: x has no bit of
+  // 2^k - 1, which `highBits` keeps out.
+  uint16_t inverse;
+  uint16_t limit;
+  uint16_t highBits;
+  // The division.
+  uint16_t multiplier;
+  int shift;
+};
+
+inline VectorTest vectorTestOf(DrawTest test) {
+  VectorTest vector{0, {}, 0, 0, 0, 0, 0};
+  for (uint32_t h = test.value; h <= 32768; h += test.bound) {
+    if (vector.hitCount < kMaxCompares) vector.hits[vector.hitCount] = static_cast<uint16_t>(h);
+    ++vector.hitCount;
+  }
+  if (vector.hitCount <= kMaxCompares) return vector;
+  if (test.value == 0) {
+    int twos = 0;
+    uint16_t odd = test.bound;
+    for (; odd % 2 == 0; odd /= 2) ++twos;
+    uint16_t inverse = odd;  // right modulo 2^3; each step doubles the bits that are
+    for (int n = 0; n < 4; ++n) inverse = static_cast<uint16_t>(inverse * (2 - odd * inverse));
+    vector.hitCount = kDivisibility;
+    vector.inverse = inverse;
+    vector.limit = static_cast<uint16_t>(65535 / odd);
+    vector.highBits = static_cast<uint16_t>(~((1u << twos) - 1));
+    return vector;
+  }
+  const Divisor divisor = Divisor::of(test.bound);
+  vector.hitCount = kDivision;
+  vector.multiplier = divisor.multiplier;
+  vector.shift = divisor.shift;
+  return vector;
+}
+
+// The lanes whose upper halves meet the test: compared with each of the
+// kHits upper halves that do, or tested as `kHits` says.
+template <int kHits>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i meets(__m256i h,
+                                                                 const VectorTest& vector,
+                                                                 DrawTest test) {
+  if constexpr (kHits == kDivisibility) {
+    const __m256i x = _mm256_mullo_epi16(h, _mm256_set1_epi16(static_cast<short>(vector.inverse)));
+    const __m256i capped = _mm256_min_epu16(x, _mm256_set1_epi16(static_cast<short>(vector.limit)));
+    return _mm256_cmpeq_epi16(
+        x, _mm256_and_si256(capped, _mm256_set1_epi16(static_cast<short>(vector.highBits))));
+  } else if constexpr (kHits == kDivision) {
+    const __m256i quotient = _mm256_srl_epi16(
+        _mm256_mulhi_epu16(h, _mm256_set1_epi16(static_cast<short>(vector.multiplier))),
+        _mm_cvtsi32_si128(vector.shift));
+    const __m256i remainder = _mm256_sub_epi16(
+        h, _mm256_mullo_epi16(quotient, _mm256_set1_epi16(static_cast<short>(test.bound))));
+    return _mm256_cmpeq_epi16(remainder, _mm256_set1_epi16(static_cast<short>(test.value)));
+  } else {
+    __m256i met = _mm256_cmpeq_epi16(h, _mm256_set1_epi16(static_cast<short>(vector.hits[0])));
+    for (int n = 1; n < kHits; ++n) {
+      met = _mm256_or_si256(
+          met, _mm256_cmpeq_epi16(h, _mm256_set1_epi16(static_cast<short>(vector.hits[n]))));
+    }
+    return met;
+  }
+}
+
+// Calls visit.template operator()<kHits>(vector) with the form of `test`.
+template <class Visit>
+void visitVectorTest(DrawTest test, Visit&& visit) {
+  const VectorTest vector = vectorTestOf(test);
+  switch (vector.hitCount) {
+    case kDivisibility:
+      return visit.template operator()<kDivisibility>(vector);
+    case kDivision:
+      return visit.template operator()<kDivision>(vector);
+    case 1:
+      return visit.template operator()<1>(vector);
+    default:
+      return visit.template operator()<2>(vector);
+  }
+}
+
+#endif
+
+#endif  // SUPPORT_VECTOR_DRAW_TEST_H_
