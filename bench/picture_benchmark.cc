@@ -61,6 +61,18 @@ void fillLanes(benchmark::State& state) {
   state.counters["per_draw"] = perItem(kDraws);
 }
 
+// The draws of a block that meet the test of test 12, found by the vector lanes.
+void findHitsOfLanes(benchmark::State& state) {
+  std::vector<uint64_t> hits(kDraws / 64);
+  const auto lanes = std::make_unique<DrawLanes>(kSeed);
+  for (auto _ : state) {
+    lanes->findHits(Test12Recipe::kEventDraw, hits.data());
+    benchmark::DoNotOptimize(hits.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_draw"] = perItem(kDraws);
+}
+
 void fillSerially(benchmark::State& state) {
   std::vector<uint16_t> upper(kDraws);
   uint32_t randomState = kSeed;
@@ -128,6 +140,7 @@ void registerAll() {
   benchmark::RegisterBenchmark("draws/RandomSource::draw", drawOneByOne<RandomSource>);
   benchmark::RegisterBenchmark("draws/DrawStream::draw", drawOneByOne<DrawStream>);
   benchmark::RegisterBenchmark("draws/DrawLanes::fill", fillLanes);
+  benchmark::RegisterBenchmark("draws/DrawLanes::findHits", findHitsOfLanes);
   benchmark::RegisterBenchmark("draws/fillUpperHalvesSerially", fillSerially);
 
   registerGeneration<Test06Recipe<>>("test06", kTest06Params);

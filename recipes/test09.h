@@ -22,6 +22,9 @@ inline constexpr TestParams kTest09Params{.name = "control.09",
 
 class Test09Recipe {
  public:
+  // A picture cell is a random zero when draw(kZeroBound) yields 0.
+  static constexpr uint16_t kZeroBound = 34656;
+
   void startTemplate(RandomSource& random, int) { drawTargets(random); }
 
   // A template zero draws fresh targets: the next zero comes only if they lie
@@ -41,7 +44,7 @@ class Test09Recipe {
     // draw(34656) yields 0 only when the upper half of the state is 0,
     // about once in 32768 draws.
     const bool defect =
-        random.draw(34656) == 0 || (pairFlag_ && j == columnTarget_ && i == rowTarget_);
+        random.draw(kZeroBound) == 0 || (pairFlag_ && j == columnTarget_ && i == rowTarget_);
     if (defect) {
       pairFlag_ = !pairFlag_;
       columnTarget_ = j + random.draw(49);
@@ -50,18 +53,17 @@ class Test09Recipe {
     window.newest()[j - 1] = defect ? '0' : '1';
   }
 
-  // While nothing happens a cell makes one draw, and only a pending partner
-  // cell is a zero whatever its draw.
-  QuietRun quietRun(int32_t i, int16_t j) const {
+  // A cell makes one draw, and is a random zero where it meets this test;
+  // only a pending partner cell is a zero whatever its draw.
+  static constexpr DrawTest kEventDraw{kZeroBound, 0};
+  int16_t quietStop(int32_t i, int16_t j) const {
     const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
-    return {kQuietCell, partnerAhead ? stopAt(columnTarget_) : QuietRun::kNoStop};
+    return partnerAhead ? stopAt(columnTarget_) : QuietRun::kNoStop;
   }
 
   void startRow(char* row, int32_t, int16_t columns) const { std::memset(row, '1', columns); }
 
  private:
-  static constexpr CellPattern kQuietCell = cellPattern({{34656, 0}});
-
   // Each target is the sum of four draw(50), div 4; the column comes first.
   void drawTargets(RandomSource& random) {
     columnTarget_ = sumOfDraws(random, 4, 50) / 4;

@@ -1,14 +1,14 @@
 #include "support/draw_lanes.h"
 
-#include "support/random_source.h"
+#include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "support/random_source.h"
+#include "support/vector_draw_test.h"
 
 namespace {
 
 constexpr uint32_t kStateMask = RandomSource::kStateMask;
+constexpr size_t kRows = DrawLanes::kBlock / DrawLanes::kLanes;  // draws a lane makes a block
 constexpr uint16_t kTopBit = 0x8000;
 constexpr uint16_t kHighMask = 0x7FFF;  // y has 31 bits: 15 in its high half
 
@@ -22,15 +22,18 @@ constexpr uint16_t upperHalf(uint16_t high, uint16_t low) {
   return static_cast<uint16_t>(high + (low == 0xFFFF));
 }
 
-void fillLanesSerially(uint16_t* low, uint16_t* high, uint16_t* gap, const uint16_t* lowGap,
-                       const uint16_t* step, uint16_t* out) {
+// Moves every lane on over a block, handing each draw's upper half and
+// position in the block to `take`.
+template <class Take>
+void moveLanesSerially(uint16_t* low, uint16_t* high, uint16_t* gap, const uint16_t* lowGap,
+                       const uint16_t* step, Take take) {
   for (size_t i = 0; i < DrawLanes::kLanes; ++i) {
     const uint16_t d = lowGap[i] ^ kTopBit;
     uint16_t l = low[i] ^ kTopBit;
     uint16_t h = high[i];
     uint16_t g = gap[i];
-    for (size_t row = 0; row < DrawLanes::kBlock / DrawLanes::kLanes; ++row) {
-      out[row * DrawLanes::kLanes + i] = upperHalf(h, l);
+    for (size_t row = 0; row < kRows; ++row) {
+      take(upperHalf(h, l), row * DrawLanes::kLanes + i);
       l = static_cast<uint16_t>(l + d);
       h = static_cast<uint16_t>((h + g + (l < d)) & kHighMask);
       g = static_cast<uint16_t>(g + step[i]);
@@ -43,9 +46,6 @@ void fillLanesSerially(uint16_t* low, uint16_t* high, uint16_t* gap, const uint1
 
 #if defined(__x86_64__)
 
-// The same, sixteen lanes a vector. With the top bits flipped the carry of
-// low + lowGap, (low + lowGap mod 2^16) < lowGap unsigned, is a signed
-// comparison, and -1 where it is set.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i load(const uint16_t* at) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
 }
@@ -54,29 +54,89 @@ void fillLanesSerially(uint16_t* low, uint16_t* high, uint16_t* gap, const uint1
   _mm256_store_si256(reinterpret_cast<__m256i*>(at), value);
 }
 
+// The sixteen lanes from `i` on, in vectors, with the top bits of their low
+// halves flipped: the carry of low + lowGap, (low + lowGap mod 2^16) <
+// lowGap unsigned, is then a signed comparison, -1 where it is set.
+struct LaneVectors {
+  __m256i low, high, gap;
+  __m256i flippedGap, lowGap, step;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline LaneVectors loadLanes(
+    const uint16_t* low, const uint16_t* high, const uint16_t* gap, const uint16_t* lowGap,
+    const uint16_t* step, size_t i) {
+  LaneVectors lanes;
+  lanes.low = load(low + i);
+  lanes.high = load(high + i);
+  lanes.gap = load(gap + i);
+  lanes.flippedGap = load(lowGap + i);
+  lanes.lowGap = _mm256_xor_si256(lanes.flippedGap, _mm256_set1_epi16(static_cast<short>(kTopBit)));
+  lanes.step = load(step + i);
+  return lanes;
+}
+
+// The upper halves of the lanes' draws.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i upperHalves(const LaneVectors& lanes) {
+  const __m256i flippedAllOnes = _mm256_set1_epi16(0x7FFF);
+  return _mm256_sub_epi16(lanes.high, _mm256_cmpeq_epi16(lanes.low, flippedAllOnes));
+}
+
+// Moves each lane kLanes draws on.
+[[gnu::target("avx2"), gnu::always_inline]] inline void moveOn(LaneVectors& lanes) {
+  lanes.low = _mm256_add_epi16(lanes.low, lanes.lowGap);
+  const __m256i carry = _mm256_cmpgt_epi16(lanes.flippedGap, lanes.low);
+  lanes.high = _mm256_and_si256(_mm256_sub_epi16(_mm256_add_epi16(lanes.high, lanes.gap), carry),
+                                _mm256_set1_epi16(kHighMask));
+  lanes.gap = _mm256_add_epi16(lanes.gap, lanes.step);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void storeLanes(const LaneVectors& lanes,
+                                                                   uint16_t* low, uint16_t* high,
+                                                                   uint16_t* gap, size_t i) {
+  store(low + i, lanes.low);
+  store(high + i, lanes.high);
+  store(gap + i, lanes.gap);
+}
+
 [[gnu::target("avx2")]] void fillAvx2(uint16_t* low, uint16_t* high, uint16_t* gap,
                                       const uint16_t* lowGap, const uint16_t* step, uint16_t* out) {
-  const __m256i topBit = _mm256_set1_epi16(static_cast<short>(kTopBit));
-  const __m256i highMask = _mm256_set1_epi16(kHighMask);
-  const __m256i flippedAllOnes = _mm256_set1_epi16(0x7FFF);
   for (size_t i = 0; i < DrawLanes::kLanes; i += 16) {
-    const __m256i flippedGap = load(lowGap + i);
-    const __m256i d = _mm256_xor_si256(flippedGap, topBit);
-    const __m256i s = load(step + i);
-    __m256i l = load(low + i);
-    __m256i h = load(high + i);
-    __m256i g = load(gap + i);
-    for (size_t row = 0; row < DrawLanes::kBlock / DrawLanes::kLanes; ++row) {
+    LaneVectors lanes = loadLanes(low, high, gap, lowGap, step, i);
+    for (size_t row = 0; row < kRows; ++row) {
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + row * DrawLanes::kLanes + i),
-                          _mm256_sub_epi16(h, _mm256_cmpeq_epi16(l, flippedAllOnes)));
-      l = _mm256_add_epi16(l, d);
-      const __m256i carry = _mm256_cmpgt_epi16(flippedGap, l);
-      h = _mm256_and_si256(_mm256_sub_epi16(_mm256_add_epi16(h, g), carry), highMask);
-      g = _mm256_add_epi16(g, s);
+                          upperHalves(lanes));
+      moveOn(lanes);
     }
-    store(low + i, l);
-    store(high + i, h);
-    store(gap + i, g);
+    storeLanes(lanes, low, high, gap, i);
+  }
+}
+
+// Hits are rare: the lanes' results of a block are looked at one by one
+// only when one of them is met.
+template <int kHits>
+[[gnu::target("avx2")]] void findHitsAvx2(uint16_t* low, uint16_t* high, uint16_t* gap,
+                                          const uint16_t* lowGap, const uint16_t* step,
+                                          const VectorTest& vector, DrawTest test, uint64_t* bits) {
+  std::memset(bits, 0, DrawLanes::kBlock / 8);
+  for (size_t i = 0; i < DrawLanes::kLanes; i += 16) {
+    LaneVectors lanes = loadLanes(low, high, gap, lowGap, step, i);
+    __m256i met[kRows];
+    __m256i any = _mm256_setzero_si256();
+    for (size_t row = 0; row < kRows; ++row) {
+      met[row] = meets<kHits>(upperHalves(lanes), vector, test);
+      any = _mm256_or_si256(any, met[row]);
+      moveOn(lanes);
+    }
+    storeLanes(lanes, low, high, gap, i);
+    if (_mm256_testz_si256(any, any)) continue;
+    for (size_t row = 0; row < kRows; ++row) {
+      // Packing to bytes works on 128-bit halves; the permutation restores
+      // the order of the sixteen lanes.
+      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(met[row], met[row]), 0xD8);
+      const uint64_t lanesMet = static_cast<uint16_t>(_mm256_movemask_epi8(bytes));
+      const size_t p = row * DrawLanes::kLanes + i;
+      bits[p / 64] |= lanesMet << (p % 64);
+    }
   }
 }
 
@@ -113,5 +173,27 @@ void DrawLanes::fill(uint16_t* out) {
 }
 
 void DrawLanes::fillSerially(uint16_t* out) {
-  fillLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), out);
+  moveLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(),
+                    [out](uint16_t upper, size_t p) { out[p] = upper; });
+}
+
+void DrawLanes::findHits(DrawTest test, uint64_t* bits) {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) {
+    visitVectorTest(test, [&]<int kHits>(const VectorTest& vector) {
+      findHitsAvx2<kHits>(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(),
+                          vector, test, bits);
+    });
+    return;
+  }
+#endif
+  findHitsSerially(test, bits);
+}
+
+void DrawLanes::findHitsSerially(DrawTest test, uint64_t* bits) {
+  std::memset(bits, 0, kBlock / 8);
+  moveLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(),
+                    [&](uint16_t upper, size_t p) {
+                      if (test.metBy(upper)) bits[p / 64] |= uint64_t{1} << (p % 64);
+                    });
 }
