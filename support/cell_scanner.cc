@@ -46,19 +46,6 @@ bool longCellIsEvent(const CellPattern& pattern, const uint16_t* cell) {
   return false;
 }
 
-// distance / stride for the strides of short cells, without a divide
-// instruction on the way of every cell looked at.
-size_t cellsIn(size_t distance, int stride) {
-  switch (stride) {
-    case 1:
-      return distance;
-    case 2:
-      return distance / 2;
-    default:
-      return distance / 3;
-  }
-}
-
 char digitOf(uint16_t upper) { return static_cast<char>('0' + upper % 2); }
 
 void writeDigitsSerially(const uint16_t* draws, size_t stride, size_t cells, char* row) {
@@ -141,7 +128,12 @@ size_t drawsFor(const CellPattern& pattern, size_t cells) {
 
 }  // namespace
 
-size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
+namespace {
+
+// The walk for short cells of kStride draws: with the stride known, the
+// compiler folds the arithmetic of positions and cells.
+template <int kStride>
+size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
   const size_t needed = drawsFor(pattern, cells);
   size_t p = draws.reserve(needed);
   const uint16_t* upper = draws.upper();
@@ -154,7 +146,7 @@ size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cell
   };
   std::array<Marks, CellPattern::kMaxStride + 1> marks;
   size_t markCount = 0;
-  for (int offset = 0; offset < pattern.stride; ++offset) {
+  for (int offset = 0; offset < kStride; ++offset) {
     if (pattern.tests[offset].tests()) {
       marks[markCount++] = {draws.hits(pattern.tests[offset], p, p + needed), offset};
     }
@@ -163,17 +155,17 @@ size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cell
     marks[markCount++] = {draws.hits(pattern.trigger, p, p + needed), pattern.triggerOffset};
   }
 
-  const size_t stride = static_cast<size_t>(pattern.stride);
+  constexpr size_t stride = kStride;
   // The marked cell starts of word w for cells aligned with p, from p on.
   auto markedIn = [&](size_t w) {
     uint64_t word = 0;
     for (size_t m = 0; m < markCount; ++m) word |= shiftedWord(marks[m].bits, w, marks[m].offset);
-    word &= cellStarts(w, p, pattern.stride);
+    word &= cellStarts(w, p, kStride);
     return 64 * w < p ? word & (~uint64_t{0} << (p - 64 * w)) : word;
   };
   // Whether a long cell leaves the cells after it aligned as before.
   const bool longKeepsAlignment =
-      pattern.hasLongCells() && (pattern.longStride - pattern.stride) % pattern.stride == 0;
+      pattern.hasLongCells() && (pattern.longStride - kStride) % kStride == 0;
 
   size_t walked = 0;
   size_t w = p / 64;
@@ -184,7 +176,7 @@ size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cell
     while (word == 0 && 64 * (w + 1) < end) word = markedIn(++w);
     const size_t marked =
         word == 0 ? end : std::min(end, 64 * w + static_cast<size_t>(__builtin_ctzll(word)));
-    const size_t quiet = cellsIn(marked - p, pattern.stride);
+    const size_t quiet = (marked - p) / stride;
     if (pattern.digit >= 0) writeDigits(upper + p + pattern.digit, stride, quiet, row + walked);
     walked += quiet;
     p += quiet * stride;
@@ -208,6 +200,19 @@ size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cell
   }
   draws.advanceTo(p);
   return walked;
+}
+
+}  // namespace
+
+size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
+  switch (pattern.stride) {
+    case 1:
+      return walkCells<1>(draws, pattern, cells, row);
+    case 2:
+      return walkCells<2>(draws, pattern, cells, row);
+    default:
+      return walkCells<3>(draws, pattern, cells, row);
+  }
 }
 
 size_t walkQuietCellsSerially(DrawStream& draws, const CellPattern& pattern, size_t cells,
