@@ -6,27 +6,24 @@
 
 namespace {
 
-// Bit x holds the hit of position 64 w + x + offset.
-uint64_t shiftedWord(const uint64_t* bits, size_t w, int offset) {
-  if (offset == 0) return bits[w];
-  return (bits[w] >> offset) | (bits[w + 1] << (64 - offset));
+// Bit x holds the hit of draw p + x. The second word is shifted in two
+// steps, so that p on a word boundary shifts by no more than 63.
+uint64_t bitsFrom(const uint64_t* bits, size_t p) {
+  const size_t w = p / 64;
+  const unsigned shift = p % 64;
+  return (bits[w] >> shift) | ((bits[w + 1] << 1) << (63 - shift));
 }
 
-// The bits x of word w whose positions 64 w + x are starts of cells that
-// begin at `start` and follow each other `stride` draws apart.
-uint64_t cellStarts(size_t w, size_t start, int stride) {
-  switch (stride) {
-    case 1:
-      return ~uint64_t{0};
-    case 2:  // 64 is even: the bits of start's parity
-      return start % 2 == 0 ? 0x5555555555555555 : 0xAAAAAAAAAAAAAAAA;
-    default: {
-      // 64 = 1 (mod 3): bit x starts a cell when x = start - w (mod 3).
-      constexpr uint64_t kThirds[3] = {0x9249249249249249, 0x2492492492492492, 0x4924924924924924};
-      return kThirds[(start % 3 + 3 - w % 3) % 3];
-    }
-  }
-}
+// The bits x of a window that starts at a cell for which x is the start of
+// a cell, the cells being `kStride` draws each.
+template <int kStride>
+constexpr uint64_t kCellStarts = kStride == 1   ? ~uint64_t{0}
+                                 : kStride == 2 ? 0x5555555555555555
+                                                : 0x9249249249249249;
+
+// The draws a window moves on by when it holds no mark: whole cells.
+template <int kStride>
+constexpr size_t kWindowDraws = 64 / kStride* kStride;
 
 bool shortCellIsEvent(const CellPattern& pattern, const uint16_t* cell) {
   for (int offset = 0; offset < pattern.stride; ++offset) {
@@ -130,8 +127,9 @@ size_t drawsFor(const CellPattern& pattern, size_t cells) {
 
 namespace {
 
-// The walk for short cells of kStride draws: with the stride known, the
-// compiler folds the arithmetic of positions and cells.
+// The walk for short cells of kStride draws. A window holds the marks of
+// the 64 draws from the next cell on, so that it stays aligned with the
+// cells whatever the length of the cells walked.
 template <int kStride>
 size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
   const size_t needed = drawsFor(pattern, cells);
@@ -139,7 +137,7 @@ size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, ch
   const uint16_t* upper = draws.upper();
 
   // A short cell is looked at when one of its tests or its trigger is met;
-  // the hits mark the draws, shifted back to the cell's first.
+  // the hits mark the draws, and are read back from the cell's first draw.
   struct Marks {
     const uint64_t* bits;
     int offset;
@@ -154,33 +152,36 @@ size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, ch
   if (pattern.hasLongCells()) {
     marks[markCount++] = {draws.hits(pattern.trigger, p, p + needed), pattern.triggerOffset};
   }
-
-  constexpr size_t stride = kStride;
-  // The marked cell starts of word w for cells aligned with p, from p on.
-  auto markedIn = [&](size_t w) {
-    uint64_t word = 0;
-    for (size_t m = 0; m < markCount; ++m) word |= shiftedWord(marks[m].bits, w, marks[m].offset);
-    word &= cellStarts(w, p, kStride);
-    return 64 * w < p ? word & (~uint64_t{0} << (p - 64 * w)) : word;
+  // The marked cells among the 64 draws from p on.
+  auto markedFrom = [&](size_t p) {
+    uint64_t window = 0;
+    for (size_t m = 0; m < markCount; ++m) {
+      window |= bitsFrom(marks[m].bits, p + static_cast<size_t>(marks[m].offset));
+    }
+    return window & kCellStarts<kStride>;
   };
-  // Whether a long cell leaves the cells after it aligned as before.
-  const bool longKeepsAlignment =
-      pattern.hasLongCells() && (pattern.longStride - kStride) % kStride == 0;
 
   size_t walked = 0;
-  size_t w = p / 64;
-  uint64_t word = markedIn(w);
   while (walked < cells) {
-    // The first marked short cell from p on, or `end`.
-    const size_t end = p + (cells - walked) * stride;
-    while (word == 0 && 64 * (w + 1) < end) word = markedIn(++w);
-    const size_t marked =
-        word == 0 ? end : std::min(end, 64 * w + static_cast<size_t>(__builtin_ctzll(word)));
-    const size_t quiet = (marked - p) / stride;
-    if (pattern.digit >= 0) writeDigits(upper + p + pattern.digit, stride, quiet, row + walked);
-    walked += quiet;
-    p += quiet * stride;
-    if (walked == cells) break;
+    // The first marked cell from p on, or the end of the cells.
+    const size_t span = (cells - walked) * kStride;
+    uint64_t window = markedFrom(p);
+    if (span < 64) window &= (uint64_t{1} << span) - 1;
+    if (window == 0) {
+      const size_t quiet = span < 64 ? span : kWindowDraws<kStride>;
+      if (pattern.digit >= 0) {
+        writeDigits(upper + p + pattern.digit, kStride, quiet / kStride, row + walked);
+      }
+      walked += quiet / kStride;
+      p += quiet;
+      continue;
+    }
+    const size_t quiet = static_cast<size_t>(__builtin_ctzll(window));
+    if (pattern.digit >= 0) {
+      writeDigits(upper + p + pattern.digit, kStride, quiet / kStride, row + walked);
+    }
+    walked += quiet / kStride;
+    p += quiet;
 
     // A marked cell is an event, or else a long cell that may be quiet.
     const uint16_t* cell = upper + p;
@@ -190,13 +191,6 @@ size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, ch
     }
     row[walked++] = digitOf(cell[pattern.longStride - 1]);
     p += static_cast<size_t>(pattern.longStride);
-    // The marks of the same word serve on while the alignment stays.
-    if (longKeepsAlignment && p < 64 * (w + 1)) {
-      word &= ~uint64_t{0} << (p - 64 * w);
-    } else {
-      w = p / 64;
-      word = markedIn(w);
-    }
   }
   draws.advanceTo(p);
   return walked;
