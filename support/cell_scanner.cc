@@ -136,59 +136,49 @@ size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, ch
   size_t p = draws.reserve(needed);
   const uint16_t* upper = draws.upper();
 
-  // A short cell is looked at when one of its tests or its trigger is met;
-  // the hits mark the draws, and are read back from the cell's first draw.
+  // A short cell is looked at when one of its tests is met, an event, or
+  // its trigger, a long cell; the hits mark the draws, and are read back
+  // from the cell's first draw.
   struct Marks {
     const uint64_t* bits;
     int offset;
   };
-  std::array<Marks, CellPattern::kMaxStride + 1> marks;
-  size_t markCount = 0;
+  std::array<Marks, CellPattern::kMaxStride> tests;
+  size_t testCount = 0;
   for (int offset = 0; offset < kStride; ++offset) {
     if (pattern.tests[offset].tests()) {
-      marks[markCount++] = {draws.hits(pattern.tests[offset], p, p + needed), offset};
+      tests[testCount++] = {draws.hits(pattern.tests[offset], p, p + needed), offset};
     }
   }
-  if (pattern.hasLongCells()) {
-    marks[markCount++] = {draws.hits(pattern.trigger, p, p + needed), pattern.triggerOffset};
-  }
-  // The marked cells among the 64 draws from p on.
-  auto markedFrom = [&](size_t p) {
-    uint64_t window = 0;
-    for (size_t m = 0; m < markCount; ++m) {
-      window |= bitsFrom(marks[m].bits, p + static_cast<size_t>(marks[m].offset));
-    }
-    return window & kCellStarts<kStride>;
+  const Marks trigger = pattern.hasLongCells() ? Marks{draws.hits(pattern.trigger, p, p + needed),
+                                                       pattern.triggerOffset}
+                                               : Marks{nullptr, 0};
+  auto marksFrom = [](const Marks& marks, size_t p) {
+    return bitsFrom(marks.bits, p + static_cast<size_t>(marks.offset));
   };
 
   size_t walked = 0;
   while (walked < cells) {
-    // The first marked cell from p on, or the end of the cells.
+    // The marked cells among the draws from p on, up to the end of the cells.
     const size_t span = (cells - walked) * kStride;
-    uint64_t window = markedFrom(p);
+    uint64_t events = 0;
+    for (size_t t = 0; t < testCount; ++t) events |= marksFrom(tests[t], p);
+    const uint64_t longCells = trigger.bits != nullptr ? marksFrom(trigger, p) : 0;
+    uint64_t window = (events | longCells) & kCellStarts<kStride>;
     if (span < 64) window &= (uint64_t{1} << span) - 1;
-    if (window == 0) {
-      const size_t quiet = span < 64 ? span : kWindowDraws<kStride>;
-      if (pattern.digit >= 0) {
-        writeDigits(upper + p + pattern.digit, kStride, quiet / kStride, row + walked);
-      }
-      walked += quiet / kStride;
-      p += quiet;
-      continue;
-    }
-    const size_t quiet = static_cast<size_t>(__builtin_ctzll(window));
+
+    const size_t quiet = window == 0 ? std::min(span, kWindowDraws<kStride>)
+                                     : static_cast<size_t>(__builtin_ctzll(window));
     if (pattern.digit >= 0) {
       writeDigits(upper + p + pattern.digit, kStride, quiet / kStride, row + walked);
     }
     walked += quiet / kStride;
     p += quiet;
+    if (window == 0) continue;
 
     // A marked cell is an event, or else a long cell that may be quiet.
     const uint16_t* cell = upper + p;
-    if (shortCellIsEvent(pattern, cell) || !isLongCell(pattern, cell) ||
-        longCellIsEvent(pattern, cell)) {
-      break;
-    }
+    if ((events >> quiet) & 1 || longCellIsEvent(pattern, cell)) break;
     row[walked++] = digitOf(cell[pattern.longStride - 1]);
     p += static_cast<size_t>(pattern.longStride);
   }
