@@ -16,10 +16,12 @@ uint64_t bitsFrom(const uint64_t* bits, size_t p) {
 
 // The bits x of a window that starts at a cell for which x is the start of
 // a cell, the cells being `kStride` draws each.
+// Only cells whose draws all lie in the window count: with three draws a
+// cell, the cell at bit 63 does not.
 template <int kStride>
 constexpr uint64_t kCellStarts = kStride == 1   ? ~uint64_t{0}
                                  : kStride == 2 ? 0x5555555555555555
-                                                : 0x9249249249249249;
+                                                : 0x1249249249249249;
 
 // The draws a window moves on by when it holds no mark: whole cells.
 template <int kStride>
@@ -137,33 +139,33 @@ size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, ch
   const uint16_t* upper = draws.upper();
 
   // A short cell is looked at when one of its tests is met, an event, or
-  // its trigger, a long cell; the hits mark the draws, and are read back
-  // from the cell's first draw.
-  struct Marks {
-    const uint64_t* bits;
-    int offset;
-  };
-  std::array<Marks, CellPattern::kMaxStride> tests;
-  size_t testCount = 0;
-  for (int offset = 0; offset < kStride; ++offset) {
-    if (pattern.tests[offset].tests()) {
-      tests[testCount++] = {draws.hits(pattern.tests[offset], p, p + needed), offset};
+  // its trigger, a long cell. The hits mark the draws of cells in the phase
+  // of the first; a long cell of other length than whole short cells moves
+  // the cells after it into another phase, which has marks of its own.
+  const bool phaseMoves = pattern.hasLongCells() && (pattern.longStride - kStride) % kStride != 0;
+  std::array<const uint64_t*, kStride> marksByPhase{};
+  for (size_t phase = 0; phase < kStride; ++phase) {
+    if (phase == p % kStride || phaseMoves) {
+      marksByPhase[phase] = draws.hits(pattern.marks, phase, p, p + needed);
     }
   }
-  const Marks trigger = pattern.hasLongCells() ? Marks{draws.hits(pattern.trigger, p, p + needed),
-                                                       pattern.triggerOffset}
-                                               : Marks{nullptr, 0};
-  auto marksFrom = [](const Marks& marks, size_t p) {
-    return bitsFrom(marks.bits, p + static_cast<size_t>(marks.offset));
-  };
+  uint64_t testedOffsets = 0;  // bit o: the draw at offset o has a test
+  for (int offset = 0; offset < kStride; ++offset) {
+    if (pattern.tests[offset].tests()) testedOffsets |= uint64_t{1} << offset;
+  }
 
   size_t walked = 0;
   while (walked < cells) {
     // The marked cells among the draws from p on, up to the end of the cells.
     const size_t span = (cells - walked) * kStride;
+    // Bit x of marks: draw p + x is marked; of events and longCells: so is
+    // a draw of the cell at x that has a test, or its trigger.
+    const uint64_t marks = bitsFrom(marksByPhase[p % kStride], p);
     uint64_t events = 0;
-    for (size_t t = 0; t < testCount; ++t) events |= marksFrom(tests[t], p);
-    const uint64_t longCells = trigger.bits != nullptr ? marksFrom(trigger, p) : 0;
+    for (int offset = 0; offset < kStride; ++offset) {
+      if ((testedOffsets >> offset) & 1) events |= marks >> offset;
+    }
+    const uint64_t longCells = pattern.hasLongCells() ? marks >> pattern.triggerOffset : 0;
     uint64_t window = (events | longCells) & kCellStarts<kStride>;
     if (span < 64) window &= (uint64_t{1} << span) - 1;
 

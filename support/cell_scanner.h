@@ -52,7 +52,7 @@
 // test, and shows draw(2) of its last draw.
 struct CellPattern {
   static constexpr int kMaxDraws = 5;
-  static constexpr int kMaxStride = 3;
+  static constexpr int kMaxStride = StridedTest::kMaxStride;
 
   int stride = 1;
   std::array<DrawTest, kMaxDraws> tests{};  // by offset
@@ -66,6 +66,9 @@ struct CellPattern {
   std::array<Divisor, kMaxDraws> divisors{};
   std::array<Divisor, kMaxDraws> longDivisors{};
   Divisor triggerDivisor{};
+  // The tests and the trigger of a short cell's draws, which mark the cells
+  // to look at.
+  StridedTest marks{};
 
   bool hasLongCells() const { return triggerOffset >= 0; }
   bool meets(int offset, uint16_t upper) const {
@@ -85,10 +88,12 @@ constexpr CellPattern cellPattern(std::initializer_list<DrawTest> draws) {
     throw "a cell makes 1 to 3 draws";
   CellPattern pattern;
   pattern.stride = static_cast<int>(draws.size());
+  pattern.marks.stride = pattern.stride;
   int offset = 0;
   for (const DrawTest& draw : draws) {
     if (draw.bound == 1) throw "a draw below 1 always yields 0";
     if (draw.tests()) pattern.divisors[offset] = Divisor::of(draw.bound);
+    pattern.marks.byOffset[offset] = draw;
     pattern.tests[offset++] = draw;
   }
   return pattern;
@@ -120,6 +125,7 @@ constexpr CellPattern withLongCells(CellPattern pattern, int offset, DrawTest tr
   if (trigger.bound < 2) throw "a trigger tests its draw";
   pattern.triggerOffset = offset;
   pattern.trigger = trigger;
+  pattern.marks.byOffset[offset] = trigger;
   pattern.triggerDivisor = Divisor::of(trigger.bound);
   pattern.longStride = pattern.stride + static_cast<int>(more.size());
   int at = pattern.stride;

@@ -180,7 +180,7 @@ void DrawLanes::fillSerially(uint16_t* out) {
 void DrawLanes::findHits(DrawTest test, uint64_t* bits) {
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) {
-    visitVectorTest(test, [&]<int kHits>(const VectorTest& vector) {
+    visitVectorTest(vectorTestOf(test), [&]<int kHits>(const VectorTest& vector) {
       findHitsAvx2<kHits>(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(),
                           vector, test, bits);
     });

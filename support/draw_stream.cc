@@ -38,11 +38,64 @@ template <int kHits>
   }
 }
 
-void findHitsAvx2(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord,
-                  size_t endWord, uint64_t* bits) {
-  visitVectorTest(test, [&]<int kHits>(const VectorTest& vector) {
-    findHitsAvx2<kHits>(upper, firstWord, endWord, vector, test, bits);
-  });
+// Tests that differ from lane to lane. With cells of two draws every vector
+// starts at the same offset in its cell, 16 being even; with three the
+// offset moves on by one a vector, 16 being 1 modulo 3, and so a word.
+template <int kStride, bool kValues, bool kPartial>
+[[gnu::target("avx2")]] void findStridedHitsAvx2(const uint16_t* upper, size_t firstWord,
+                                                 size_t endWord, const LaneTests& lanes,
+                                                 size_t phase, uint64_t* bits) {
+  // The offset in its cell of the first draw of word firstWord, which is
+  // the rotation of the word's first vector.
+  size_t rotation = (64 * firstWord % kStride + kStride - phase % kStride) % kStride;
+  auto next = [](size_t r) { return r + 1 == kStride ? 0 : r + 1; };
+  for (size_t w = firstWord; w < endWord; ++w) {
+    uint64_t word = 0;
+    size_t r = rotation;
+    for (int half = 0; half < 2; ++half) {
+      const uint16_t* at = upper + 64 * w + 32 * half;
+      const __m256i met0 = meets<kValues, kPartial>(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), lanes.rotations[r]);
+      if constexpr (kStride == 3) r = next(r);
+      const __m256i met1 = meets<kValues, kPartial>(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 16)), lanes.rotations[r]);
+      if constexpr (kStride == 3) r = next(r);
+      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(met0, met1), 0xD8);
+      word |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(bytes))} << (32 * half);
+    }
+    bits[w] = word;
+    if constexpr (kStride == 3) rotation = next(rotation);  // 64 = 1 (mod 3)
+  }
+}
+
+template <int kStride>
+void findStridedHitsAvx2(const uint16_t* upper, size_t firstWord, size_t endWord,
+                         const LaneTests& lanes, size_t phase, uint64_t* bits) {
+  if (lanes.values) {
+    if (lanes.partial) {
+      findStridedHitsAvx2<kStride, true, true>(upper, firstWord, endWord, lanes, phase, bits);
+    } else {
+      findStridedHitsAvx2<kStride, true, false>(upper, firstWord, endWord, lanes, phase, bits);
+    }
+  } else if (lanes.partial) {
+    findStridedHitsAvx2<kStride, false, true>(upper, firstWord, endWord, lanes, phase, bits);
+  } else {
+    findStridedHitsAvx2<kStride, false, false>(upper, firstWord, endWord, lanes, phase, bits);
+  }
+}
+
+void findHitsAvx2(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
+                  size_t firstWord, size_t endWord, uint64_t* bits) {
+  if (test.test.stride == 1) {
+    const DrawTest draw = test.test.byOffset[0];
+    visitVectorTest(test.single, [&]<int kHits>(const VectorTest& vector) {
+      findHitsAvx2<kHits>(upper, firstWord, endWord, vector, draw, bits);
+    });
+  } else if (test.test.stride == 2) {
+    findStridedHitsAvx2<2>(upper, firstWord, endWord, test.lanes, phase, bits);
+  } else {
+    findStridedHitsAvx2<3>(upper, firstWord, endWord, test.lanes, phase, bits);
+  }
   clearHitsFrom(count, firstWord, endWord, bits);
 }
 
@@ -50,27 +103,33 @@ void findHitsAvx2(const uint16_t* upper, size_t count, DrawTest test, size_t fir
 
 }  // namespace
 
-void findHitsSerially(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord,
-                      size_t endWord, uint64_t* bits) {
+void findHitsSerially(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
+                      size_t firstWord, size_t endWord, uint64_t* bits) {
   for (size_t w = firstWord; w < endWord; ++w) {
     uint64_t word = 0;
     for (size_t x = 0; x < 64; ++x) {
-      if (test.metBy(upper[64 * w + x])) word |= uint64_t{1} << x;
+      const DrawTest draw = test.at(64 * w + x, phase);
+      if (draw.tests() && draw.metBy(upper[64 * w + x])) word |= uint64_t{1} << x;
     }
     bits[w] = word;
   }
   clearHitsFrom(count, firstWord, endWord, bits);
 }
 
-void findHits(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord, size_t endWord,
-              uint64_t* bits) {
+void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
+              size_t firstWord, size_t endWord, uint64_t* bits) {
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) {
-    findHitsAvx2(upper, count, test, firstWord, endWord, bits);
+    findHitsAvx2(upper, count, test, phase, firstWord, endWord, bits);
     return;
   }
 #endif
-  findHitsSerially(upper, count, test, firstWord, endWord, bits);
+  findHitsSerially(upper, count, test.test, phase, firstWord, endWord, bits);
+}
+
+void findHits(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
+              size_t firstWord, size_t endWord, uint64_t* bits) {
+  findHits(upper, count, prepare(test), phase, firstWord, endWord, bits);
 }
 
 void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count) {
@@ -93,17 +152,19 @@ void DrawStream::refill() {
   for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
 }
 
-const uint64_t* DrawStream::hits(DrawTest test, size_t from, size_t to) {
+const uint64_t* DrawStream::hits(const StridedTest& test, size_t phase, size_t from, size_t to) {
+  phase %= static_cast<size_t>(test.stride);
   Hits* slot = nullptr;
   for (size_t n = 0; n < testsKnown_ && slot == nullptr; ++n) {
-    if (hits_[n].test == test) slot = &hits_[n];
+    if (hits_[n].test.test == test && hits_[n].phase == phase) slot = &hits_[n];
   }
   if (slot == nullptr) {
     // A recipe tests few kinds of draw; should one test more, the
     // first slot is taken over, and its hits found again when needed.
     slot = &hits_[testsKnown_ % kMaxTests];
     testsKnown_ = testsKnown_ < kMaxTests ? testsKnown_ + 1 : testsKnown_;
-    slot->test = test;
+    slot->test = prepare(test);
+    slot->phase = phase;
     slot->firstWord = slot->endWord = 0;
   }
   const size_t firstWord = from / 64;
@@ -112,7 +173,7 @@ const uint64_t* DrawStream::hits(DrawTest test, size_t from, size_t to) {
     slot->firstWord = slot->endWord = firstWord;
   }
   if (endWord > slot->endWord) {
-    findHits(upper_.data(), end_, test, slot->endWord, endWord, slot->bits.data());
+    findHits(upper_.data(), end_, slot->test, phase, slot->endWord, endWord, slot->bits.data());
     slot->endWord = endWord;
   }
   return slot->bits.data();

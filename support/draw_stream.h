@@ -14,6 +14,7 @@
 #include "support/draw_lanes.h"
 #include "support/draw_test.h"
 #include "support/random_source.h"
+#include "support/vector_draw_test.h"
 
 // Writes the upper halves of the next `count` draws of the generator with
 // `state` into `out` (the value each draw reduces modulo its bound, 0 ..
@@ -56,11 +57,16 @@ class DrawStream {
   const uint16_t* upper() const { return upper_.data(); }
 
   // Bit p (of word p / 64, bit p % 64) is set when the draw at position p
-  // meets `test`, for the positions of the words that hold [from, to) and
-  // of the word after them; no bit is set for a position past the computed
-  // draws. Hits are found only where they are asked for, once.
-  // REQUIRES: test.tests(), from <= to <= the end of the last reserve().
-  const uint64_t* hits(DrawTest test, size_t from, size_t to);
+  // meets test.at(p, phase), for the positions of the words that hold
+  // [from, to) and of the word after them; no bit is set for a position
+  // past the computed draws. Hits are found only where they are asked for,
+  // once. REQUIRES: from <= to <= the end of the last reserve().
+  const uint64_t* hits(const StridedTest& test, size_t phase, size_t from, size_t to);
+
+  // The hits of one test on every draw. REQUIRES: test.tests().
+  const uint64_t* hits(DrawTest test, size_t from, size_t to) {
+    return hits(StridedTest{1, {test}}, 0, from, to);
+  }
 
   // Makes the draws before `position` without looking at them.
   // REQUIRES: next position <= position <= the end of the last reserve().
@@ -73,7 +79,8 @@ class DrawStream {
   static constexpr size_t kPadding = 128;
 
   struct Hits {
-    DrawTest test;
+    PreparedTest test;
+    size_t phase = 0;  // modulo the stride
     // The words found for the draws now in the buffer: [firstWord, endWord).
     size_t firstWord = 0;
     size_t endWord = 0;
@@ -92,13 +99,17 @@ class DrawStream {
 };
 
 // Writes words [firstWord, endWord) of `bits`: bit p is set when draw p
-// meets `test`, and p < count. REQUIRES: `upper` readable up to draw
-// 64 * endWord.
-void findHits(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord, size_t endWord,
-              uint64_t* bits);
+// meets test.at(p, phase), and p < count. REQUIRES: `upper` readable up to
+// draw 64 * endWord.
+void findHits(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
+              size_t firstWord, size_t endWord, uint64_t* bits);
+
+// findHits for a test prepared once for many calls.
+void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
+              size_t firstWord, size_t endWord, uint64_t* bits);
 
 // The portable form of findHits, one draw after the other.
-void findHitsSerially(const uint16_t* upper, size_t count, DrawTest test, size_t firstWord,
-                      size_t endWord, uint64_t* bits);
+void findHitsSerially(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
+                      size_t firstWord, size_t endWord, uint64_t* bits);
 
 #endif  // SUPPORT_DRAW_STREAM_H_

@@ -54,8 +54,10 @@ TEST(FindHitsTest, SameAsOneByOne) {
       for (size_t firstWord : {size_t{0}, size_t{2}}) {
         std::vector<uint64_t> fast(upper.size() / 64, 7);
         std::vector<uint64_t> serial(upper.size() / 64, 7);
-        findHits(upper.data(), count, test, firstWord, fast.size(), fast.data());
-        findHitsSerially(upper.data(), count, test, firstWord, serial.size(), serial.data());
+        findHits(upper.data(), count, StridedTest{1, {test}}, 0, firstWord, fast.size(),
+                 fast.data());
+        findHitsSerially(upper.data(), count, {1, {test}}, 0, firstWord, serial.size(),
+                         serial.data());
         EXPECT_EQ(fast, serial) << test.bound << "/" << test.value << ", " << count << " draws";
         for (size_t p = std::max(count, 64 * firstWord); p < 64 * fast.size(); ++p) {
           ASSERT_EQ((fast[p / 64] >> (p % 64)) & 1, 0u) << test.bound << ", " << count << " draws";
@@ -97,11 +99,44 @@ TEST(FindHitsTest, ExactForEveryUpperHalf) {
   };
   for (const Case& c : cases) {
     std::vector<uint64_t> fast(words), serial(words);
-    findHits(upper.data(), 32769, c.test, 0, words, fast.data());
-    findHitsSerially(upper.data(), 32769, c.test, 0, words, serial.data());
+    findHits(upper.data(), 32769, StridedTest{1, {c.test}}, 0, 0, words, fast.data());
+    findHitsSerially(upper.data(), 32769, {1, {c.test}}, 0, 0, words, serial.data());
     for (size_t p = 0; p < 64 * words; ++p) {
       ASSERT_EQ((fast[p / 64] >> (p % 64)) & 1, (serial[p / 64] >> (p % 64)) & 1)
           << c.test.bound << "/" << c.test.value << " at upper half " << p;
+    }
+  }
+}
+
+TEST(FindHitsTest, ByOffsetInCells) {
+  // Every upper half at every offset of a cell: the upper halves 0 .. 32768,
+  // then again from 1 on, from 2 on.
+  std::vector<uint16_t> upper(3 * 32769 + 128, 32768);
+  for (size_t n = 0; n < 3 * 32769; ++n) upper[n] = static_cast<uint16_t>(n % 32769);
+  const size_t count = 3 * 32769;
+  const size_t words = upper.size() / 64;
+  const StridedTest cases[] = {
+      // Test 11's cells, plain and in a paste run.
+      {2, {{{4665, 0}, {10000, 0}}}},
+      {3, {{{4665, 0}, {456, 0}, {10000, 0}}}},
+      // Test 06's, with a digit draw that nothing tests.
+      {3, {{{4665, 0}, {4056, 0}, {}}}},
+      // Test 13's: a defect test and a trigger met by a remainder of 5.
+      {2, {{{30000, 0}, {10, 5}}}},
+      {2, {{{}, {10, 5}}}},
+  };
+  for (const StridedTest& test : cases) {
+    for (size_t phase = 0; phase < static_cast<size_t>(test.stride); ++phase) {
+      for (size_t firstWord : {size_t{0}, size_t{3}}) {
+        std::vector<uint64_t> fast(words), serial(words);
+        findHits(upper.data(), count, test, phase, firstWord, words, fast.data());
+        findHitsSerially(upper.data(), count, test, phase, firstWord, words, serial.data());
+        for (size_t p = 64 * firstWord; p < 64 * words; ++p) {
+          ASSERT_EQ((fast[p / 64] >> (p % 64)) & 1, (serial[p / 64] >> (p % 64)) & 1)
+              << "stride " << test.stride << " phase " << phase << " from word " << firstWord
+              << " at draw " << p;
+        }
+      }
     }
   }
 }

@@ -1,9 +1,11 @@
-// A test on one draw of a random source, and division by its bound without
-// a divide instruction.
+// A test on one draw of a random source, tests on the draws of cells that
+// follow each other, and division by a bound without a divide instruction.
 
 #ifndef SUPPORT_DRAW_TEST_H_
 #define SUPPORT_DRAW_TEST_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 // A test on one draw: it is met when draw(bound) yields `value`.
@@ -15,6 +17,23 @@ struct DrawTest {
   constexpr bool tests() const { return bound != 0; }
   constexpr bool metBy(uint16_t upper) const { return upper % bound == value; }
   bool operator==(const DrawTest&) const = default;
+};
+
+// Tests on draws made in cells of `stride` draws each: the draw at offset o
+// of a cell meets byOffset[o], and never one that tests nothing.
+struct StridedTest {
+  static constexpr int kMaxStride = 3;
+
+  int stride = 1;
+  std::array<DrawTest, kMaxStride> byOffset{};
+
+  // The test of the draw at `position`, for cells that start at positions
+  // equal to `phase` modulo the stride.
+  constexpr DrawTest at(size_t position, size_t phase) const {
+    const size_t s = static_cast<size_t>(stride);
+    return byOffset[(position % s + s - phase % s) % s];
+  }
+  bool operator==(const StridedTest&) const = default;
 };
 
 // Division by a bound known only at run time, without a divide

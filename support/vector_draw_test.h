@@ -1,6 +1,6 @@
 // How vector lanes of upper halves (16 bits each) are tested against a
-// DrawTest: the form of the test chosen for its bound and value, and the
-// lanes that meet it. For the vector code of the draw streams only.
+// DrawTest or a StridedTest: the form of the test chosen for its bounds and
+// values, worked out once, and the lanes that meet it.
 
 #ifndef SUPPORT_VECTOR_DRAW_TEST_H_
 #define SUPPORT_VECTOR_DRAW_TEST_H_
@@ -8,9 +8,6 @@
 #include <cstdint>
 
 #include "support/draw_test.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
 
 // How a vector tests draws: by comparing with the few upper halves that
 // meet the test; for a remainder of 0, by a divisibility test with one
@@ -36,13 +33,15 @@ struct VectorTest {
   int shift;
 };
 
-inline VectorTest vectorTestOf(DrawTest test) {
+// The form of `test`; a test with a remainder of 0 may be asked to take the
+// divisibility test whatever its bound.
+inline VectorTest vectorTestOf(DrawTest test, bool divisibility = false) {
   VectorTest vector{0, {}, 0, 0, 0, 0, 0};
-  for (uint32_t h = test.value; h <= 32768; h += test.bound) {
+  for (uint32_t h = test.value; h <= 32768 && !divisibility; h += test.bound) {
     if (vector.hitCount < kMaxCompares) vector.hits[vector.hitCount] = static_cast<uint16_t>(h);
     ++vector.hitCount;
   }
-  if (vector.hitCount <= kMaxCompares) return vector;
+  if (vector.hitCount <= kMaxCompares && !divisibility) return vector;
   if (test.value == 0) {
     int twos = 0;
     uint16_t odd = test.bound;
@@ -64,6 +63,66 @@ inline VectorTest vectorTestOf(DrawTest test) {
 
 // The lanes whose upper halves meet the test: compared with each of the
 // kHits upper halves that do, or tested as `kHits` says.
+// Tests that differ from lane to lane, all by the divisibility test of
+// h - value, which also needs h >= value: one lane set for each phase of
+// the cells against the lanes. Lanes whose draws are not tested never meet.
+struct LaneTests {
+  struct Lanes {
+    alignas(32) uint16_t value[16];
+    alignas(32) uint16_t inverse[16];
+    alignas(32) uint16_t limit[16];
+    alignas(32) uint16_t highBits[16];
+    alignas(32) uint16_t tested[16];
+  };
+  // rotations[r] for a vector whose lane 0 is the draw at offset r of a cell.
+  Lanes rotations[StridedTest::kMaxStride];
+  bool values = false;   // some value is not 0
+  bool partial = false;  // some offset tests nothing
+};
+
+inline LaneTests laneTestsOf(const StridedTest& test) {
+  LaneTests lanes{};
+  for (int r = 0; r < test.stride; ++r) {
+    LaneTests::Lanes& rotation = lanes.rotations[r];
+    for (int lane = 0; lane < 16; ++lane) {
+      const DrawTest draw = test.byOffset[(lane + r) % test.stride];
+      if (!draw.tests()) {
+        lanes.partial = true;
+        continue;
+      }
+      const VectorTest vector = vectorTestOf(DrawTest{draw.bound, 0}, /*divisibility=*/true);
+      rotation.value[lane] = draw.value;
+      rotation.inverse[lane] = vector.inverse;
+      rotation.limit[lane] = vector.limit;
+      rotation.highBits[lane] = vector.highBits;
+      rotation.tested[lane] = 0xFFFF;
+      lanes.values = lanes.values || draw.value != 0;
+    }
+  }
+  return lanes;
+}
+
+// A test with its vector forms worked out once: the form of its one test,
+// for a stride of 1, or its lane tests.
+struct PreparedTest {
+  StridedTest test;
+  VectorTest single;
+  LaneTests lanes;
+};
+
+inline PreparedTest prepare(const StridedTest& test) {
+  PreparedTest prepared{test, {}, {}};
+  if (test.stride == 1) {
+    prepared.single = vectorTestOf(test.byOffset[0]);
+  } else {
+    prepared.lanes = laneTestsOf(test);
+  }
+  return prepared;
+}
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
 template <int kHits>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i meets(__m256i h,
                                                                  const VectorTest& vector,
@@ -90,10 +149,28 @@ template <int kHits>
   }
 }
 
-// Calls visit.template operator()<kHits>(vector) with the form of `test`.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i loadLanes(const uint16_t* at) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// The lanes of `h` that meet the tests of `lanes`.
+template <bool kValues, bool kPartial>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i meets(__m256i h,
+                                                                 const LaneTests::Lanes& lanes) {
+  const __m256i value = kValues ? loadLanes(lanes.value) : _mm256_setzero_si256();
+  const __m256i x =
+      _mm256_mullo_epi16(kValues ? _mm256_sub_epi16(h, value) : h, loadLanes(lanes.inverse));
+  __m256i met = _mm256_cmpeq_epi16(
+      x, _mm256_and_si256(_mm256_min_epu16(x, loadLanes(lanes.limit)), loadLanes(lanes.highBits)));
+  if constexpr (kValues)
+    met = _mm256_and_si256(met, _mm256_cmpeq_epi16(_mm256_max_epu16(h, value), h));
+  if constexpr (kPartial) met = _mm256_and_si256(met, loadLanes(lanes.tested));
+  return met;
+}
+
+// Calls visit.template operator()<kHits>(vector) with the form of the test.
 template <class Visit>
-void visitVectorTest(DrawTest test, Visit&& visit) {
-  const VectorTest vector = vectorTestOf(test);
+void visitVectorTest(const VectorTest& vector, Visit&& visit) {
   switch (vector.hitCount) {
     case kDivisibility:
       return visit.template operator()<kDivisibility>(vector);
