@@ -6,27 +6,6 @@
 
 namespace {
 
-// Bit x holds the hit of draw p + x. The second word is shifted in two
-// steps, so that p on a word boundary shifts by no more than 63.
-uint64_t bitsFrom(const uint64_t* bits, size_t p) {
-  const size_t w = p / 64;
-  const unsigned shift = p % 64;
-  return (bits[w] >> shift) | ((bits[w + 1] << 1) << (63 - shift));
-}
-
-// The bits x of a window that starts at a cell for which x is the start of
-// a cell, the cells being `kStride` draws each.
-// Only cells whose draws all lie in the window count: with three draws a
-// cell, the cell at bit 63 does not.
-template <int kStride>
-constexpr uint64_t kCellStarts = kStride == 1   ? ~uint64_t{0}
-                                 : kStride == 2 ? 0x5555555555555555
-                                                : 0x1249249249249249;
-
-// The draws a window moves on by when it holds no mark: whole cells.
-template <int kStride>
-constexpr size_t kWindowDraws = 64 / kStride* kStride;
-
 bool shortCellIsEvent(const CellPattern& pattern, const uint16_t* cell) {
   for (int offset = 0; offset < pattern.stride; ++offset) {
     if (pattern.meets(offset, cell[offset])) return true;
@@ -129,9 +108,8 @@ size_t drawsFor(const CellPattern& pattern, size_t cells) {
 
 namespace {
 
-// The walk for short cells of kStride draws. A window holds the marks of
-// the 64 draws from the next cell on, so that it stays aligned with the
-// cells whatever the length of the cells walked.
+// The walk for short cells of kStride draws: with the stride known, the
+// compiler folds the arithmetic of positions and cells.
 template <int kStride>
 size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
   const size_t needed = drawsFor(pattern, cells);
@@ -156,32 +134,26 @@ size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, ch
 
   size_t walked = 0;
   while (walked < cells) {
-    // The marked cells among the draws from p on, up to the end of the cells.
-    const size_t span = (cells - walked) * kStride;
-    // Bit x of marks: draw p + x is marked; of events and longCells: so is
-    // a draw of the cell at x that has a test, or its trigger.
-    const uint64_t marks = bitsFrom(marksByPhase[p % kStride], p);
-    uint64_t events = 0;
-    for (int offset = 0; offset < kStride; ++offset) {
-      if ((testedOffsets >> offset) & 1) events |= marks >> offset;
-    }
-    const uint64_t longCells = pattern.hasLongCells() ? marks >> pattern.triggerOffset : 0;
-    uint64_t window = (events | longCells) & kCellStarts<kStride>;
-    if (span < 64) window &= (uint64_t{1} << span) - 1;
+    // The first marked draw from p on, found word by word, or the end of
+    // the cells; the cells that end before it are quiet.
+    const uint64_t* marks = marksByPhase[p % kStride];
+    const size_t end = p + (cells - walked) * kStride;
+    size_t w = p / 64;
+    uint64_t word = marks[w] & (~uint64_t{0} << (p % 64));
+    while (word == 0 && 64 * (w + 1) < end) word = marks[++w];
+    const size_t marked =
+        word == 0 ? end : std::min(end, 64 * w + static_cast<size_t>(__builtin_ctzll(word)));
+    const size_t quiet = (marked - p) / kStride;
+    if (pattern.digit >= 0) writeDigits(upper + p + pattern.digit, kStride, quiet, row + walked);
+    walked += quiet;
+    p += quiet * kStride;
+    if (walked == cells) break;
 
-    const size_t quiet = window == 0 ? std::min(span, kWindowDraws<kStride>)
-                                     : static_cast<size_t>(__builtin_ctzll(window));
-    if (pattern.digit >= 0) {
-      writeDigits(upper + p + pattern.digit, kStride, quiet / kStride, row + walked);
-    }
-    walked += quiet / kStride;
-    p += quiet;
-    if (window == 0) continue;
-
-    // A marked cell is an event, or else a long cell that may be quiet.
-    const uint16_t* cell = upper + p;
-    if ((events >> quiet) & 1 || longCellIsEvent(pattern, cell)) break;
-    row[walked++] = digitOf(cell[pattern.longStride - 1]);
+    // The cell at p holds the marked draw, its first: an event where that
+    // draw has a test, or else the trigger, after which no draw of a short
+    // cell has a test: a long cell that may be quiet.
+    if ((testedOffsets >> (marked - p)) & 1 || longCellIsEvent(pattern, upper + p)) break;
+    row[walked++] = digitOf(upper[p + static_cast<size_t>(pattern.longStride) - 1]);
     p += static_cast<size_t>(pattern.longStride);
   }
   draws.advanceTo(p);
