@@ -104,10 +104,6 @@ size_t drawsFor(const CellPattern& pattern, size_t cells) {
   return (cells + 1) * longest;
 }
 
-}  // namespace
-
-namespace {
-
 // The walk for short cells of kStride draws: with the stride known, the
 // compiler folds the arithmetic of positions and cells.
 template <int kStride>

@@ -46,10 +46,12 @@ inline VectorTest vectorTestOf(DrawTest test, bool divisibility = false) {
     int twos = 0;
     uint16_t odd = test.bound;
     for (; odd % 2 == 0; odd /= 2) ++twos;
-    uint16_t inverse = odd;  // right modulo 2^3; each step doubles the bits that are
-    for (int n = 0; n < 4; ++n) inverse = static_cast<uint16_t>(inverse * (2 - odd * inverse));
+    // Right modulo 2^3; each step doubles the bits that are. Unsigned 32-bit
+    // arithmetic, since 16-bit values would be multiplied as int.
+    uint32_t inverse = odd;
+    for (int n = 0; n < 4; ++n) inverse *= 2 - odd * inverse;
     vector.hitCount = kDivisibility;
-    vector.inverse = inverse;
+    vector.inverse = static_cast<uint16_t>(inverse);
     vector.limit = static_cast<uint16_t>(65535 / odd);
     vector.highBits = static_cast<uint16_t>(~((1u << twos) - 1));
     return vector;
