@@ -63,11 +63,6 @@ class DrawStream {
   // once. REQUIRES: from <= to <= the end of the last reserve().
   const uint64_t* hits(const StridedTest& test, size_t phase, size_t from, size_t to);
 
-  // The hits of one test on every draw. REQUIRES: test.tests().
-  const uint64_t* hits(DrawTest test, size_t from, size_t to) {
-    return hits(StridedTest{1, {test}}, 0, from, to);
-  }
-
   // Makes the draws before `position` without looking at them.
   // REQUIRES: next position <= position <= the end of the last reserve().
   void advanceTo(size_t position) { next_ = position; }

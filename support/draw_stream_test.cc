@@ -21,18 +21,20 @@ TEST(DrawStreamTest, SameDrawsAsRandomSource) {
   // across many block ends.
   DrawStream stream(136533001);
   RandomSource random(136533001);
-  const DrawTest test{10, 5};
+  // Cells of two draws, in the phase of the first draw asked about.
+  const StridedTest test{2, {{{10, 5}, {4, 0}}}};
   for (int round = 0; round < 3000; ++round) {
     const size_t count = static_cast<size_t>(round) * 37 % DrawStream::kMaxReserve;
     const size_t first = stream.reserve(count);
     // Asked for in two parts, the second overlapping the first.
-    stream.hits(test, first, first + count / 2);
-    const uint64_t* hits = stream.hits(test, first + count / 3, first + count);
+    stream.hits(test, first, first, first + count / 2);
+    const uint64_t* hits = stream.hits(test, first, first + count / 3, first + count);
     for (size_t p = first; p < first + count; ++p) {
       // A bound above 32768 yields the upper half itself.
       const uint16_t upper = random.draw(65535);
       ASSERT_EQ(stream.upper()[p], upper) << "round " << round;
-      ASSERT_EQ((hits[p / 64] >> (p % 64)) & 1, test.metBy(upper)) << "round " << round;
+      ASSERT_EQ((hits[p / 64] >> (p % 64)) & 1, test.at(p, first).metBy(upper))
+          << "round " << round;
     }
     stream.advanceTo(first + count);
     for (uint16_t bound : {1, 2, 10, 30000, 60000}) {
