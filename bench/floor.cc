@@ -1,7 +1,8 @@
 // floor BYTES: writes BYTES bytes into "floor.out" in the current directory,
 // the way the generators write their files but with nothing to compute: the
-// file is created or truncated the same way and receives whole blocks of the
-// writer's size from memory, one write(2) per block. Its run time is the
+// file is created or truncated the same way, its space reserved, and it
+// receives whole blocks of the writer's size from memory, one write(2) per
+// block. Its run time is the
 // least that any program can take to put that many bytes into a file in that
 // folder, the yardstick of the generators' run times.
 //
@@ -75,6 +76,11 @@ int main(int argc, char** argv) {
 
   const int fd = ::open(kFileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return fail("creation", std::strerror(errno));
+    // The generators reserve their file's space first; where the file system
+    // cannot, they go on without.
+#if defined(__linux__)
+  static_cast<void>(::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(remaining)));
+#endif
   while (remaining > 0) {
     const size_t size = remaining < kBlockSize ? static_cast<size_t>(remaining) : kBlockSize;
     const ssize_t written = ::write(fd, block.get(), size);

@@ -84,17 +84,6 @@ void fillSerially(benchmark::State& state) {
   state.counters["per_draw"] = perItem(kDraws);
 }
 
-// The size of the file that `params` describes: the header line, the
-// template blocks and the picture lines, every line ended by CR LF.
-int64_t fileSize(const TestParams& params) {
-  const std::string header = std::to_string(params.rows) + ' ' + std::to_string(params.columns) +
-                             ' ' + std::to_string(params.templates) + ' ' +
-                             std::to_string(params.side);
-  const int64_t side = params.side;
-  return static_cast<int64_t>(header.size()) + 2 + params.templates * (side * (side + 2) + 2) +
-         int64_t{params.rows} * (params.columns + 2);
-}
-
 template <PicturePath kPath, class R>
 void generation(benchmark::State& state, const TestParams& params) {
   for (auto _ : state) {
@@ -119,7 +108,7 @@ void generation(benchmark::State& state, const TestParams& params) {
   // The picture phase makes N + S passes over M cells.
   const double cells = static_cast<double>(params.rows + params.side) * params.columns;
   state.counters["per_cell"] = perItem(cells);
-  state.SetBytesProcessed(state.iterations() * fileSize(params));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fileSize(params)));
 }
 
 // One fast run takes a few tenths of a second at most, a reference run

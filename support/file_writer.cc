@@ -53,14 +53,26 @@ void FileWriter::appendAcrossBlocks(const char* data, size_t size) {
   }
 }
 
+void FileWriter::preallocate(uint64_t size) {
+#if defined(__linux__)
+  if (!ok()) return;
+  // The size of the file does not change: a file cut short by a failure is
+  // still the prefix that was written.
+  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) reserved_ = size;
+#else
+  static_cast<void>(size);
+#endif
+}
+
 void FileWriter::flush() {
   if (!ok() || used_ == 0) return;
   const ssize_t written = ::write(fd_, buffer_.get(), used_);
   if (written < 0) {
     fail(errno, Operation::kWrite);
-  } else if (static_cast<size_t>(written) < used_) {
+  } else {
+    written_ += static_cast<uint64_t>(written);
     // No retry: what the system took stays, the rest is reported lost.
-    fail(kShortWrite, Operation::kWrite);
+    if (static_cast<size_t>(written) < used_) fail(kShortWrite, Operation::kWrite);
   }
   used_ = 0;
 }
@@ -68,6 +80,9 @@ void FileWriter::flush() {
 void FileWriter::close() {
   flush();
   if (fd_ < 0) return;
+  // Truncating to the size written gives back the space reserved past it;
+  // the file's bytes do not change, so a failure here is of no account.
+  if (written_ < reserved_) static_cast<void>(::ftruncate(fd_, static_cast<off_t>(written_)));
   const int result = ::close(fd_);
   const int error = errno;
   fd_ = -1;

@@ -5,6 +5,7 @@
 #define SUPPORT_FILE_WRITER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -49,6 +50,12 @@ class FileWriter {
     if (flushEachLine_) flush();
   }
 
+  // Reserves the disk space of a file of `size` bytes ahead of the writes,
+  // where the file system can, so that the writes need not find it block by
+  // block. The file's size stays what is written; close() gives back what
+  // was reserved and not written. A hint: failures to reserve are ignored.
+  void preallocate(uint64_t size);
+
   // Hands everything buffered to the system.
   void flush();
 
@@ -68,6 +75,8 @@ class FileWriter {
   std::unique_ptr<char[]> buffer_;
   size_t capacity_;
   size_t used_ = 0;
+  uint64_t written_ = 0;   // bytes the system has taken
+  uint64_t reserved_ = 0;  // bytes preallocated
   bool flushEachLine_;
   Failure failure_;
 };

@@ -81,6 +81,24 @@ TEST(FileWriterTest, CreationFailureIsKept) {
   EXPECT_EQ(writer.failure().target, path);
 }
 
+TEST(FileWriterTest, PreallocationKeepsTheSizeWritten) {
+  TemporaryDirectory folder;
+  const std::string path = folder.file("out");
+  FileWriter writer(::open(path.c_str(), O_WRONLY | O_CREAT, 0644), "out", 16, false);
+  writer.preallocate(size_t{1} << 24);
+  writer.append("0123456789", 10);
+  struct stat reserved;
+  ASSERT_EQ(::stat(path.c_str(), &reserved), 0);
+  EXPECT_EQ(reserved.st_size, 0);  // the bytes are still in the buffer
+  writer.close();
+  EXPECT_TRUE(writer.ok());
+  struct stat closed;
+  ASSERT_EQ(::stat(path.c_str(), &closed), 0);
+  EXPECT_EQ(closed.st_size, 10);
+  // What was reserved and not written is given back (blocks of 512 bytes).
+  EXPECT_LT(closed.st_blocks * 512, 1 << 16);
+}
+
 TEST(FileWriterTest, FirstWriteFailureIsKept) {
   FileWriter writer(::open("/dev/full", O_WRONLY), "full", 4, false);
   writer.append("12345678", 8);

@@ -23,6 +23,22 @@ void writeHeader(const TestParams& params, FileWriter& file) {
   writeCount(params.side, file);
 }
 
+uint64_t fileSize(const TestParams& params) {
+  // The digits of the four numbers, three spaces and CR LF.
+  uint64_t header = 3 + 2;
+  for (int32_t value :
+       {params.rows, int32_t{params.columns}, int32_t{params.templates}, int32_t{params.side}}) {
+    char digits[12];
+    header +=
+        static_cast<uint64_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  }
+  // A template is S lines of S digits and an empty line.
+  const uint64_t side = static_cast<uint64_t>(params.side);
+  const uint64_t templates = static_cast<uint64_t>(params.templates) * (side * (side + 2) + 2);
+  return header + templates +
+         static_cast<uint64_t>(params.rows) * static_cast<uint64_t>(params.columns + 2);
+}
+
 void finishRun(Failure failure, FileWriter& file, FileWriter& progress) {
   if (!failure.failed()) {
     // Surface the test file's last write before standard output closes, so

@@ -44,6 +44,10 @@ inline constexpr int32_t kProgressInterval = 100;
 // Writes "N M K S" and the line end.
 void writeHeader(const TestParams& params, FileWriter& file);
 
+// The size of the test file that `params` describes: the header line, the
+// template blocks and the picture lines, every line ended by CR LF.
+uint64_t fileSize(const TestParams& params);
+
 // Writes `value` in decimal and the line end.
 void writeCount(int32_t value, FileWriter& out);
 
@@ -144,6 +148,7 @@ template <Recipe R>
   FileWriter file = FileWriter::create(params.name);
   FileWriter progress = FileWriter::standardOutput();
   if (!file.ok()) finishRun(file.failure(), file, progress);
+  file.preallocate(fileSize(params));
 
   RowWindow window(params.side);
   if (!window.allocated()) {

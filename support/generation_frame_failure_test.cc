@@ -80,6 +80,11 @@ TEST(GenerationFrameFailureTest, FileSizeLimitKeepsAPrefix) {
     const std::string written = readFile(folder.file(kFile));
     EXPECT_EQ(written.size(), static_cast<size_t>(c.limit));
     EXPECT_EQ(written, complete.bytes().substr(0, written.size())) << c.limit;
+    // The space reserved for the whole file is given back (blocks of 512
+    // bytes; a 4 KiB block of the file system may be partly used).
+    struct stat file;
+    ASSERT_EQ(::stat(folder.file(kFile).c_str(), &file), 0);
+    EXPECT_LE(file.st_blocks * 512, c.limit + 4096) << c.limit;
   }
 }
 

@@ -91,6 +91,22 @@ TEST_F(GenerationFrameTest, WritesLayoutAndDelayedRows) {
   EXPECT_EQ(recipe.pictureCells_, int64_t{kTiny.rows + kTiny.side} * kTiny.columns);
 }
 
+TEST(FileSizeTest, HeaderTemplatesAndPicture) {
+  struct Case {
+    TestParams params;
+    uint64_t size;
+  } cases[] = {
+      // "250 5 2 3" (11 bytes), 2 templates of 3 lines and an empty one, 250 rows.
+      {kTiny, 11 + 2 * (3 * 5 + 2) + 250 * 7},
+      // The sizes of control.12 and control.06.
+      {{.name = "", .seed = 0, .rows = 100000, .columns = 1000, .templates = 20, .side = 50},
+       100252059},
+      {{.name = "", .seed = 0, .rows = 10000, .columns = 998, .templates = 15, .side = 30},
+       10014447},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fileSize(c.params), c.size) << c.params.rows << " rows";
+}
+
 TEST_F(GenerationFrameTest, ProgressEveryHundredPasses) {
   TinyRecipe recipe;
   generate(recipe);
