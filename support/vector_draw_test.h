@@ -63,8 +63,6 @@ inline VectorTest vectorTestOf(DrawTest test, bool divisibility = false) {
   return vector;
 }
 
-// The lanes whose upper halves meet the test: compared with each of the
-// kHits upper halves that do, or tested as `kHits` says.
 // Tests that differ from lane to lane, all by the divisibility test of
 // h - value, which also needs h >= value: one lane set for each phase of
 // the cells against the lanes. Lanes whose draws are not tested never meet.
@@ -125,6 +123,8 @@ inline PreparedTest prepare(const StridedTest& test) {
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+// The lanes whose upper halves meet the test: compared with each of the
+// kHits upper halves that do, or tested as `kHits` says.
 template <int kHits>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i meets(__m256i h,
                                                                  const VectorTest& vector,
