@@ -19,13 +19,13 @@
 // recipe. It declares instead of quietRun
 //
 //   static constexpr DrawTest kEventDraw;
-//       the test;
+//       the test, whose bound is at least RareDraws::kMinBound;
 //   int16_t quietStop(int32_t i, int16_t j) const;
 //       the column from (i, j) on at which something happens whatever the
 //       draws, or QuietRun::kNoStop;
 //
 // and accepts RareDraws as the random source of pictureCell, which finds the
-// events without looking at the draws one by one.
+// events without making the draws between them.
 
 #ifndef SUPPORT_CELL_SCANNER_H_
 #define SUPPORT_CELL_SCANNER_H_
@@ -201,6 +201,7 @@ concept RareEventRecipe = requires(R recipe, const R constRecipe, RareDraws& dra
 // Generates row i into slot 0 of the window, as scanRow above.
 template <RareEventRecipe R>
 void scanRow(R& recipe, RareDraws& draws, RowWindow& window, int32_t i, int16_t columns) {
+  static_assert(R::kEventDraw.bound >= RareDraws::kMinBound, "events too frequent to be rare");
   recipe.startRow(window.newest(), i, columns);
   int16_t j = 1;
   while (j <= columns) {

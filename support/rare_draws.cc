@@ -2,30 +2,27 @@
 
 #include <algorithm>
 
+#include "support/draw_lanes.h"
+
 size_t RareDraws::skipUntil(size_t limit) {
   size_t made = 0;
-  while (made < limit) {
-    // Blocks that the draws made one by one have passed are looked at too:
-    // the lanes move on only a block at a time.
-    while (next_ >= blockEnd_) {
-      lanes_.findHits(test_, hits_.data());
-      blockStart_ = blockEnd_;
-      blockEnd_ += DrawLanes::kBlock;
+  for (;;) {
+    if (next_ >= windowEnd_) {
+      windowStart_ = next_;
+      windowEnd_ = next_ + window_;
+      hits_ = positions_.find(windowStart_, window_);
+      nextHit_ = 0;
     }
-    // The first hit from the next draw on, looked for no further than the
-    // draws that may be made.
-    const size_t offset = static_cast<size_t>(next_ - blockStart_);
-    const size_t end = std::min(DrawLanes::kBlock, offset + (limit - made));
-    size_t w = offset / 64;
-    uint64_t word = hits_[w] & (~uint64_t{0} << (offset % 64));
-    while (word == 0 && 64 * ++w < end) word = hits_[w];
-    const size_t hit = word == 0 ? end : 64 * w + __builtin_ctzll(word);
-    const size_t quiet = std::min(hit, end) - offset;
-    next_ += quiet;
-    made += quiet;
-    if (hit < end) break;
+    // Hits that the draws made one by one have passed no longer count.
+    const uint64_t offset = next_ - windowStart_;
+    while (nextHit_ < hits_.size() && hits_[nextHit_] < offset) ++nextHit_;
+    const bool hitAhead = nextHit_ < hits_.size();
+    const uint64_t quiet = (hitAhead ? hits_[nextHit_] : window_) - offset;
+    const size_t step = static_cast<size_t>(std::min<uint64_t>(quiet, limit - made));
+    next_ += step;
+    made += step;
+    if (made == limit || hitAhead) return made;
   }
-  return made;
 }
 
 void RareDraws::catchUp() {

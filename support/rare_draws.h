@@ -1,24 +1,34 @@
 // The draws of a random source for pictures in which a draw rarely matters:
 // skipUntil() passes over the draws that do not meet the test without making
-// them one by one, and draw() makes the others in order, with the same
-// values as RandomSource::draw.
+// them, and draw() makes the others in order, with the same values as
+// RandomSource::draw.
 
 #ifndef SUPPORT_RARE_DRAWS_H_
 #define SUPPORT_RARE_DRAWS_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
-#include "support/draw_lanes.h"
 #include "support/draw_test.h"
+#include "support/hit_positions.h"
 #include "support/random_source.h"
 
 class RareDraws {
  public:
-  // Continues where a random source with `state` stands.
-  // REQUIRES: test.tests().
-  RareDraws(uint32_t state, DrawTest test) : lanes_(state), test_(test), random_(state) {}
+  // The smallest bound of a rare test: its hits are at most one draw in
+  // about a thousand, and found with at most 33 runs of upper halves.
+  static constexpr uint16_t kMinBound = 1000;
+
+  // The draws whose hits are found at a time, by default: a few windows for
+  // the largest pictures, each with a list of hits well under a megabyte.
+  static constexpr uint32_t kWindow = uint32_t{1} << 27;
+
+  // Continues where a random source with `state` stands, finding the hits of
+  // `window` draws at a time.
+  // REQUIRES: test.bound >= kMinBound, 1 <= window <= HitPositions::kMaxCount.
+  RareDraws(uint32_t state, DrawTest test, uint32_t window = kWindow)
+      : positions_(state, test), window_(window), random_(state) {}
   RareDraws(const RareDraws&) = delete;
   RareDraws& operator=(const RareDraws&) = delete;
 
@@ -36,19 +46,18 @@ class RareDraws {
   size_t skipUntil(size_t limit);
 
  private:
-  static constexpr size_t kWords = DrawLanes::kBlock / 64;
-
   // Moves the random source on to the next draw.
   void catchUp();
 
-  DrawLanes lanes_;  // after the last block whose hits are found
-  DrawTest test_;
+  HitPositions positions_;
+  uint32_t window_;
   // Positions count the draws from the first one on.
-  uint64_t next_ = 0;        // of the next draw
-  uint64_t blockStart_ = 0;  // of the first draw of the block whose hits are found
-  uint64_t blockEnd_ = 0;    // of the draw after it; equal to blockStart_ before the first
-  std::array<uint64_t, kWords> hits_{};
-  RandomSource random_;  // stands before the draw at randomAt_
+  uint64_t next_ = 0;         // of the next draw
+  uint64_t windowStart_ = 0;  // of the first draw of the window whose hits are found
+  uint64_t windowEnd_ = 0;    // of the draw after it; equal to windowStart_ before the first
+  std::span<const uint32_t> hits_;  // of the window, as offsets from its start
+  size_t nextHit_ = 0;              // the first of them that may be at next_ or later
+  RandomSource random_;             // stands before the draw at randomAt_
   uint64_t randomAt_ = 0;
 };
 

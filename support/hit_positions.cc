@@ -1,0 +1,197 @@
+#include "support/hit_positions.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <bit>
+
+#include "support/random_source.h"
+
+// Why the positions along a run are a polynomial of low degree. Let y run
+// over first + t. Then w = w_first (1 + x) with x = (a - 1) t / w_first, a
+// multiple of 4 in the 2-adic integers, and the steps from the stream's
+// start are (log w - log w_start) / log a, where the 2-adic logarithm maps
+// the units 1 (mod 4) onto the multiples of 4 and log a = 4 times a unit.
+// log(1 + x) is the sum of -(-x)^n / n, so the steps are a power series in
+// t whose coefficient of t^n has at least 2n - v(n) - 2 factors 2, v(n)
+// being those of n. Along t = r + 8m the coefficient of m^k has at least
+// 3k + g(k) of them, g(k) being the least 2n - v(n) - 2 over n >= k: 27 for
+// k = 6 and at least 32 for k > 6. The difference of order j is j! times a
+// combination of the coefficients of m^k for k >= j, so from order 6 on
+// (v(6!) = 4) every difference is 0 modulo 2^31: each lane steps on exactly
+// with its differences of orders 0 .. 5.
+static_assert(HitPositions::kLanes == 8 && HitPositions::kOrders == 6);
+
+namespace {
+
+constexpr uint64_t kMultiplier = RandomSource::kMultiplier;
+constexpr uint64_t kUnitMask = (uint64_t{1} << 33) - 1;       // modulo 2^33
+constexpr uint32_t kPositionMask = RandomSource::kStateMask;  // modulo 2^31
+constexpr int kPositionBits = 31;
+
+// The inverse of an odd number modulo 2^64: an odd number is its own
+// inverse modulo 8, and each step of Newton's iteration doubles the bits.
+constexpr uint64_t inverse(uint64_t odd) {
+  uint64_t x = odd;
+  for (int n = 0; n < 5; ++n) x *= 2 - odd * x;
+  return x;
+}
+
+// The unit that stands for the value y.
+constexpr uint64_t unitOf(uint64_t y) { return ((kMultiplier - 1) * y + kMultiplier) & kUnitMask; }
+
+// Counts the steps of the generator from one value of y to the others.
+class StepCounter {
+ public:
+  explicit StepCounter(uint32_t from) : fromInverse_(inverse(unitOf(from))) {
+    uint64_t power = inverse(kMultiplier) & kUnitMask;
+    for (uint64_t& inversePower : inversePowers_) {
+      inversePower = power;
+      power = power * power & kUnitMask;
+    }
+  }
+
+  // The steps, fewer than 2^31, after which the generator reaches y.
+  uint32_t stepsTo(uint64_t y) const {
+    // The n with a^n = h. Since a^(2^i) = 1 + 2^(i+2) (mod 2^(i+3)), once
+    // the bits of n below i are divided out of h, h is 1 modulo 2^(i+2), and
+    // bit i of n is set exactly when h is not 1 modulo 2^(i+3).
+    uint64_t h = unitOf(y) * fromInverse_ & kUnitMask;
+    uint32_t n = 0;
+    for (int i = 0; i < kPositionBits; ++i) {
+      if ((h & ((uint64_t{8} << i) - 1)) != 1) {
+        h = h * inversePowers_[i] & kUnitMask;
+        n |= uint32_t{1} << i;
+      }
+    }
+    return n;
+  }
+
+ private:
+  uint64_t fromInverse_;
+  std::array<uint64_t, kPositionBits> inversePowers_;  // a^-(2^i) modulo 2^33
+};
+
+// For each set of lanes, their indices in order, one a byte: the shuffle
+// that packs the lanes of a vector that hold hits to its front.
+constexpr std::array<uint64_t, 256> kPackLanes = [] {
+  std::array<uint64_t, 256> table{};
+  for (uint32_t lanes = 0; lanes < 256; ++lanes) {
+    int packed = 0;
+    for (uint64_t lane = 0; lane < 8; ++lane) {
+      if (lanes >> lane & 1) table[lanes] |= lane << (8 * packed++);
+    }
+  }
+  return table;
+}();
+
+using Differences = std::array<std::array<uint32_t, HitPositions::kLanes>, HitPositions::kOrders>;
+
+[[gnu::target("avx2")]] size_t findInRunAvx2(const Differences& differences, uint32_t length,
+                                             uint32_t from, uint32_t count, uint32_t* out) {
+  __m256i d[HitPositions::kOrders];
+  for (int k = 0; k < HitPositions::kOrders; ++k) {
+    d[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(differences[k].data()));
+  }
+  d[0] = _mm256_sub_epi32(d[0], _mm256_set1_epi32(static_cast<int>(from)));
+  const __m256i mask = _mm256_set1_epi32(static_cast<int>(kPositionMask));
+  const __m256i limit = _mm256_set1_epi32(static_cast<int>(count));
+  size_t n = 0;
+  for (uint32_t t = 0; t < length; t += HitPositions::kLanes) {
+    const __m256i position = _mm256_and_si256(d[0], mask);
+    uint32_t lanes = static_cast<uint32_t>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(limit, position))));
+    if (length - t < HitPositions::kLanes) lanes &= (uint32_t{1} << (length - t)) - 1;
+    const __m256i order = _mm256_cvtepu8_epi32(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPackLanes[lanes])));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n),
+                        _mm256_permutevar8x32_epi32(position, order));
+    n += static_cast<size_t>(std::popcount(lanes));
+    for (int k = 0; k + 1 < HitPositions::kOrders; ++k) d[k] = _mm256_add_epi32(d[k], d[k + 1]);
+  }
+  return n;
+}
+
+size_t findInRunSerially(Differences d, uint32_t length, uint32_t from, uint32_t count,
+                         uint32_t* out) {
+  for (uint32_t& position : d[0]) position -= from;
+  size_t n = 0;
+  for (uint32_t t = 0; t < length; t += HitPositions::kLanes) {
+    const uint32_t lanes = std::min<uint32_t>(HitPositions::kLanes, length - t);
+    for (uint32_t r = 0; r < lanes; ++r) {
+      const uint32_t position = d[0][r] & kPositionMask;
+      out[n] = position;
+      n += position < count;
+    }
+    for (int k = 0; k + 1 < HitPositions::kOrders; ++k) {
+      for (int r = 0; r < HitPositions::kLanes; ++r) d[k][r] += d[k + 1][r];
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+HitPositions::HitPositions(uint32_t state, DrawTest test) {
+  // Position p is the draw that leaves y after p + 1 steps.
+  const StepCounter counter(state - 1);
+  for (uint32_t upper = test.value; upper <= 32768; upper += test.bound) {
+    // The states with this upper half, of which the generator's are 1 .. 2^31.
+    const uint64_t first = std::max<uint64_t>(uint64_t{upper} << 16, 1) - 1;
+    const uint64_t end = std::min<uint64_t>(uint64_t{upper + 1} << 16, (uint64_t{1} << 31) + 1) - 1;
+    Run run{static_cast<uint32_t>(end - first), {}};
+    for (int r = 0; r < kLanes; ++r) {
+      std::array<uint32_t, kOrders> value;
+      for (int m = 0; m < kOrders; ++m) value[m] = counter.stepsTo(first + r + kLanes * m) - 1;
+      for (int k = 1; k < kOrders; ++k) {
+        for (int m = kOrders - 1; m >= k; --m) value[m] -= value[m - 1];
+      }
+      for (int k = 0; k < kOrders; ++k) run.differences[k][r] = value[k];
+    }
+    runs_.push_back(run);
+  }
+}
+
+std::span<const uint32_t> HitPositions::find(uint64_t from, uint32_t count) {
+  return __builtin_cpu_supports("avx2") ? findWith<true>(from, count)
+                                        : findWith<false>(from, count);
+}
+
+std::span<const uint32_t> HitPositions::findSerially(uint64_t from, uint32_t count) {
+  return findWith<false>(from, count);
+}
+
+template <bool kVector>
+std::span<const uint32_t> HitPositions::findWith(uint64_t from, uint32_t count) {
+  // Positions are taken modulo 2^31, the period of the stream.
+  const uint32_t start = static_cast<uint32_t>(from);
+  size_t n = 0;
+  for (const Run& run : runs_) {
+    // Room for every value of the run, and for the whole vector stored last.
+    if (hits_.size() < n + run.length + kLanes) hits_.resize(2 * (n + run.length + kLanes));
+    n += kVector ? findInRunAvx2(run.differences, run.length, start, count, hits_.data() + n)
+                 : findInRunSerially(run.differences, run.length, start, count, hits_.data() + n);
+  }
+  sortHits(n, count);
+  return {hits_.data(), n};
+}
+
+void HitPositions::sortHits(size_t n, uint32_t count) {
+  // A radix sort in two passes, by the low and then the high half of the
+  // bits that offsets below `count` have.
+  if (n < 2) return;
+  const int bits = std::bit_width(count - 1);
+  const int lowBits = (bits + 1) / 2;
+  const uint32_t lowMask = (uint32_t{1} << lowBits) - 1;
+  std::vector<uint32_t> lowStarts((size_t{1} << lowBits) + 1);
+  std::vector<uint32_t> highStarts((size_t{1} << (bits - lowBits)) + 1);
+  for (size_t h = 0; h < n; ++h) {
+    ++lowStarts[(hits_[h] & lowMask) + 1];
+    ++highStarts[(hits_[h] >> lowBits) + 1];
+  }
+  for (size_t b = 1; b < lowStarts.size(); ++b) lowStarts[b] += lowStarts[b - 1];
+  for (size_t b = 1; b < highStarts.size(); ++b) highStarts[b] += highStarts[b - 1];
+  if (sorted_.size() < n) sorted_.resize(hits_.size());
+  for (size_t h = 0; h < n; ++h) sorted_[lowStarts[hits_[h] & lowMask]++] = hits_[h];
+  for (size_t h = 0; h < n; ++h) hits_[highStarts[sorted_[h] >> lowBits]++] = sorted_[h];
+}

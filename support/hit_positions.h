@@ -1,0 +1,69 @@
+// The positions in the stream of the draws that meet a rare test, found from
+// the values that meet it instead of by making the draws.
+//
+// In y = state - 1 the generator is y' = a y + a (mod 2^31). Its values
+// w = (a - 1) y + a (mod 2^33) are multiplied by a at every step, and as
+// a = 5 (mod 8) they run through all 2^31 units w = 1 (mod 4) modulo 2^33:
+// the steps from one value of y to another are a discrete logarithm to
+// base a, found bit by bit. A draw meets a test on the upper half of its
+// state, so the values that meet it form runs of up to 2^16 consecutive y,
+// and along a run the steps are a polynomial of low degree in the value
+// (hit_positions.cc says why): the steps to every value of a run follow from
+// a few of them by additions, eight values at a time.
+
+#ifndef SUPPORT_HIT_POSITIONS_H_
+#define SUPPORT_HIT_POSITIONS_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "support/draw_test.h"
+
+class HitPositions {
+ public:
+  // The most draws one call of find() looks at.
+  static constexpr uint32_t kMaxCount = uint32_t{1} << 30;
+  // The values of a run are taken in kLanes interleaved sequences, along
+  // each of which the steps are a polynomial of degree below kOrders.
+  static constexpr int kLanes = 8;
+  static constexpr int kOrders = 6;
+
+  // Position 0 is the draw after the one that left a random source at
+  // `state`. The work of a call of find() grows with the number of upper
+  // halves that meet the test, about 32768 / bound.
+  // REQUIRES: test.tests().
+  HitPositions(uint32_t state, DrawTest test);
+  HitPositions(const HitPositions&) = delete;
+  HitPositions& operator=(const HitPositions&) = delete;
+
+  // The draws at positions from .. from + count - 1 that meet the test, as
+  // ascending offsets from `from`; valid until the next call.
+  // REQUIRES: count <= kMaxCount.
+  std::span<const uint32_t> find(uint64_t from, uint32_t count);
+
+  // The portable form of find().
+  std::span<const uint32_t> findSerially(uint64_t from, uint32_t count);
+
+ private:
+  // The values y of one run, and the positions of the draws with them: lane
+  // r holds the repeated differences, of orders 0 .. kOrders-1, of the
+  // positions of the values first + r + kLanes m over m.
+  struct Run {
+    uint32_t length;
+    std::array<std::array<uint32_t, kLanes>, kOrders> differences;
+  };
+
+  template <bool kVector>
+  std::span<const uint32_t> findWith(uint64_t from, uint32_t count);
+  // Sorts the first n hits, which are below count.
+  void sortHits(size_t n, uint32_t count);
+
+  std::vector<Run> runs_;
+  std::vector<uint32_t> hits_;
+  std::vector<uint32_t> sorted_;  // the hits sorted by their low bits only
+};
+
+#endif  // SUPPORT_HIT_POSITIONS_H_

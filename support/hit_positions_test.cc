@@ -1,0 +1,70 @@
+#include "support/hit_positions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/draw_lanes.h"
+#include "support/random_source.h"
+
+namespace {
+
+// The offsets from `from` of the draws among from .. from + count - 1 that
+// meet `test`, found by making every draw.
+std::vector<uint32_t> hitsOneByOne(uint32_t state, DrawTest test, uint64_t from,
+                                   uint32_t count) {
+  const DrawJump jump = drawJump(from);
+  RandomSource random(((jump.multiplier * (state - 1) + jump.increment) & RandomSource::kStateMask) +
+                      1);
+  std::vector<uint32_t> hits;
+  for (uint32_t n = 0; n < count; ++n) {
+    if (test.metBy(static_cast<uint16_t>((random.draw(1), random.state()) >> 16))) {
+      hits.push_back(n);
+    }
+  }
+  return hits;
+}
+
+// The state whose next is 0x80000000, the one state with upper half 32768.
+uint32_t stateBeforeTheLargest() {
+  uint32_t inverse = RandomSource::kMultiplier;  // 1/a modulo 2^32, by Newton's iteration
+  for (int n = 0; n < 5; ++n) inverse *= 2 - RandomSource::kMultiplier * inverse;
+  return (inverse * RandomSource::kStateMask) & RandomSource::kStateMask;
+}
+
+TEST(HitPositionsTest, SameAsMakingEveryDraw) {
+  struct Case {
+    const char* name;
+    uint32_t state;
+    DrawTest test;
+    uint64_t from;
+    uint32_t count;
+  } cases[] = {
+      // The defects of the periodic tests, from the start of the picture.
+      {"test 12", 136533001, {30000, 0}, 0, 3000000},
+      {"test 08", 174410968, {3000, 0}, 0, 2000000},
+      {"one upper half", 106181410, {34656, 0}, 0, 3000000},
+      {"remainder not 0", 2110872, {1000, 999}, 0, 1000000},
+      // Windows further on, past the period and across its end.
+      {"far window", 36796489, {4665, 0}, 123456789012, 1000000},
+      {"across the period", 1, {2000, 7}, (uint64_t{1} << 31) - 500000, 1000000},
+      // Upper half 32768 at position 0, from state 0x80000000 at 0 and 1.
+      {"32768 first", stateBeforeTheLargest(), {4096, 0}, 0, 1000000},
+      {"state 0x80000000", 0x80000000u, {2048, 0}, 0, 1000000},
+      {"state 0", 0, {2048, 0}, 0, 1000000},
+      // Windows too short for a single hit or a whole vector.
+      {"one draw", stateBeforeTheLargest(), {4096, 0}, 0, 1},
+      {"no draw", 136533001, {30000, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint32_t> expected = hitsOneByOne(c.state, c.test, c.from, c.count);
+    HitPositions positions(c.state, c.test);
+    std::span<const uint32_t> fast = positions.find(c.from, c.count);
+    EXPECT_EQ(std::vector<uint32_t>(fast.begin(), fast.end()), expected);
+    std::span<const uint32_t> portable = positions.findSerially(c.from, c.count);
+    EXPECT_EQ(std::vector<uint32_t>(portable.begin(), portable.end()), expected);
+  }
+}
+
+}  // namespace
