@@ -23,6 +23,7 @@
 #include "support/draw_lanes.h"
 #include "support/draw_stream.h"
 #include "support/generation_frame.h"
+#include "support/hit_positions.h"
 #include "support/random_source.h"
 
 namespace {
@@ -61,16 +62,13 @@ void fillLanes(benchmark::State& state) {
   state.counters["per_draw"] = perItem(kDraws);
 }
 
-// The draws of a block that meet the test of test 12, found by the vector lanes.
-void findHitsOfLanes(benchmark::State& state) {
-  std::vector<uint64_t> hits(kDraws / 64);
-  const auto lanes = std::make_unique<DrawLanes>(kSeed);
-  for (auto _ : state) {
-    lanes->findHits(Test12Recipe::kEventDraw, hits.data());
-    benchmark::DoNotOptimize(hits.data());
-    benchmark::ClobberMemory();
-  }
-  state.counters["per_draw"] = perItem(kDraws);
+// The draws of a picture of 10^8 cells that meet the test of test 08's
+// defects, found from the upper halves that meet it.
+void findHitPositions(benchmark::State& state) {
+  constexpr uint32_t kPictureDraws = 100000000;
+  HitPositions positions(kSeed, Test08Recipe::kEventDraw);
+  for (auto _ : state) benchmark::DoNotOptimize(positions.find(0, kPictureDraws).size());
+  state.counters["per_draw"] = perItem(kPictureDraws);
 }
 
 void fillSerially(benchmark::State& state) {
@@ -129,7 +127,7 @@ void registerAll() {
   benchmark::RegisterBenchmark("draws/RandomSource::draw", drawOneByOne<RandomSource>);
   benchmark::RegisterBenchmark("draws/DrawStream::draw", drawOneByOne<DrawStream>);
   benchmark::RegisterBenchmark("draws/DrawLanes::fill", fillLanes);
-  benchmark::RegisterBenchmark("draws/DrawLanes::findHits", findHitsOfLanes);
+  benchmark::RegisterBenchmark("draws/HitPositions::find", findHitPositions);
   benchmark::RegisterBenchmark("draws/fillUpperHalvesSerially", fillSerially);
 
   registerGeneration<Test06Recipe<>>("test06", kTest06Params);

@@ -1,9 +1,10 @@
 #include "support/draw_lanes.h"
 
-#include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "support/random_source.h"
-#include "support/vector_draw_test.h"
 
 namespace {
 
@@ -111,35 +112,6 @@ struct LaneVectors {
   }
 }
 
-// Hits are rare: the lanes' results of a block are looked at one by one
-// only when one of them is met.
-template <int kHits>
-[[gnu::target("avx2")]] void findHitsAvx2(uint16_t* low, uint16_t* high, uint16_t* gap,
-                                          const uint16_t* lowGap, const uint16_t* step,
-                                          const VectorTest& vector, DrawTest test, uint64_t* bits) {
-  std::memset(bits, 0, DrawLanes::kBlock / 8);
-  for (size_t i = 0; i < DrawLanes::kLanes; i += 16) {
-    LaneVectors lanes = loadLanes(low, high, gap, lowGap, step, i);
-    __m256i met[kRows];
-    __m256i any = _mm256_setzero_si256();
-    for (size_t row = 0; row < kRows; ++row) {
-      met[row] = meets<kHits>(upperHalves(lanes), vector, test);
-      any = _mm256_or_si256(any, met[row]);
-      moveOn(lanes);
-    }
-    storeLanes(lanes, low, high, gap, i);
-    if (_mm256_testz_si256(any, any)) continue;
-    for (size_t row = 0; row < kRows; ++row) {
-      // Packing to bytes works on 128-bit halves; the permutation restores
-      // the order of the sixteen lanes.
-      const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(met[row], met[row]), 0xD8);
-      const uint64_t lanesMet = static_cast<uint16_t>(_mm256_movemask_epi8(bytes));
-      const size_t p = row * DrawLanes::kLanes + i;
-      bits[p / 64] |= lanesMet << (p % 64);
-    }
-  }
-}
-
 #endif
 
 }  // namespace
@@ -175,25 +147,4 @@ void DrawLanes::fill(uint16_t* out) {
 void DrawLanes::fillSerially(uint16_t* out) {
   moveLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(),
                     [out](uint16_t upper, size_t p) { out[p] = upper; });
-}
-
-void DrawLanes::findHits(DrawTest test, uint64_t* bits) {
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) {
-    visitVectorTest(vectorTestOf(test), [&]<int kHits>(const VectorTest& vector) {
-      findHitsAvx2<kHits>(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(),
-                          vector, test, bits);
-    });
-    return;
-  }
-#endif
-  findHitsSerially(test, bits);
-}
-
-void DrawLanes::findHitsSerially(DrawTest test, uint64_t* bits) {
-  std::memset(bits, 0, kBlock / 8);
-  moveLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(),
-                    [&](uint16_t upper, size_t p) {
-                      if (test.metBy(upper)) bits[p / 64] |= uint64_t{1} << (p % 64);
-                    });
 }

@@ -17,7 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "support/draw_test.h"
 #include "support/random_source.h"
 
 // The k-step jump of the generator in y = state - 1, modulo 2^32 (of which
@@ -62,15 +61,6 @@ class DrawLanes {
 
   // The portable form of fill, one lane after the other.
   void fillSerially(uint16_t* out);
-
-  // Moves on over the next kBlock draws without writing them, and sets bit p
-  // of `bits` (kBlock / 64 words, bit p of word p / 64 holding draw p of the
-  // block) where the draw meets `test`, clearing the others.
-  // REQUIRES: test.tests().
-  void findHits(DrawTest test, uint64_t* bits);
-
-  // The portable form of findHits, one lane after the other.
-  void findHitsSerially(DrawTest test, uint64_t* bits);
 
  private:
   // Lane i holds the draw y = high * 2^16 + low that is next at position i of

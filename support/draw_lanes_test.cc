@@ -51,35 +51,4 @@ TEST(DrawLanesTest, SameAsOneByOne) {
   }
 }
 
-TEST(DrawLanesTest, FindsTheDrawsThatMeetATest) {
-  constexpr size_t kWords = DrawLanes::kBlock / 64;
-  // Met by 0 and 32768 (compared), by one upper half in 32768 (compared), by
-  // multiples (a divisibility test), by other remainders (a division).
-  const DrawTest tests[] = {{32768, 0}, {60000, 0}, {3000, 0}, {10, 5}, {2, 1}};
-  for (uint32_t start : startStates()) {
-    for (DrawTest test : tests) {
-      DrawLanes vector(start);
-      DrawLanes serial(start);
-      uint32_t state = start;
-      std::vector<uint16_t> upper(DrawLanes::kBlock);
-      // Two blocks, the second found from the lanes the first left.
-      for (int block = 0; block < 2; ++block) {
-        std::vector<uint64_t> fast(kWords, ~uint64_t{0}), portable(kWords, ~uint64_t{0});
-        vector.findHits(test, fast.data());
-        serial.findHitsSerially(test, portable.data());
-        fillUpperHalvesSerially(state, upper.data(), upper.size());
-        for (size_t p = 0; p < DrawLanes::kBlock; ++p) {
-          const uint64_t expected = test.metBy(upper[p]);
-          ASSERT_EQ((fast[p / 64] >> (p % 64)) & 1, expected)
-              << test.bound << "/" << test.value << ", draw " << p << " of block " << block
-              << " from state " << start;
-          ASSERT_EQ((portable[p / 64] >> (p % 64)) & 1, expected)
-              << test.bound << "/" << test.value << ", draw " << p << " of block " << block
-              << " from state " << start;
-        }
-      }
-    }
-  }
-}
-
 }  // namespace

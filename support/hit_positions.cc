@@ -1,6 +1,8 @@
 #include "support/hit_positions.h"
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -72,6 +74,10 @@ class StepCounter {
   std::array<uint64_t, kPositionBits> inversePowers_;  // a^-(2^i) modulo 2^33
 };
 
+using Differences = std::array<std::array<uint32_t, HitPositions::kLanes>, HitPositions::kOrders>;
+
+#if defined(__x86_64__)
+
 // For each set of lanes, their indices in order, one a byte: the shuffle
 // that packs the lanes of a vector that hold hits to its front.
 constexpr std::array<uint64_t, 256> kPackLanes = [] {
@@ -84,8 +90,6 @@ constexpr std::array<uint64_t, 256> kPackLanes = [] {
   }
   return table;
 }();
-
-using Differences = std::array<std::array<uint32_t, HitPositions::kLanes>, HitPositions::kOrders>;
 
 [[gnu::target("avx2")]] size_t findInRunAvx2(const Differences& differences, uint32_t length,
                                              uint32_t from, uint32_t count, uint32_t* out) {
@@ -111,6 +115,8 @@ using Differences = std::array<std::array<uint32_t, HitPositions::kLanes>, HitPo
   }
   return n;
 }
+
+#endif
 
 size_t findInRunSerially(Differences d, uint32_t length, uint32_t from, uint32_t count,
                          uint32_t* out) {
@@ -153,8 +159,10 @@ HitPositions::HitPositions(uint32_t state, DrawTest test) {
 }
 
 std::span<const uint32_t> HitPositions::find(uint64_t from, uint32_t count) {
-  return __builtin_cpu_supports("avx2") ? findWith<true>(from, count)
-                                        : findWith<false>(from, count);
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return findWith<true>(from, count);
+#endif
+  return findWith<false>(from, count);
 }
 
 std::span<const uint32_t> HitPositions::findSerially(uint64_t from, uint32_t count) {
@@ -169,8 +177,14 @@ std::span<const uint32_t> HitPositions::findWith(uint64_t from, uint32_t count) 
   for (const Run& run : runs_) {
     // Room for every value of the run, and for the whole vector stored last.
     if (hits_.size() < n + run.length + kLanes) hits_.resize(2 * (n + run.length + kLanes));
-    n += kVector ? findInRunAvx2(run.differences, run.length, start, count, hits_.data() + n)
-                 : findInRunSerially(run.differences, run.length, start, count, hits_.data() + n);
+    uint32_t* out = hits_.data() + n;
+#if defined(__x86_64__)
+    if constexpr (kVector) {
+      n += findInRunAvx2(run.differences, run.length, start, count, out);
+      continue;
+    }
+#endif
+    n += findInRunSerially(run.differences, run.length, start, count, out);
   }
   sortHits(n, count);
   return {hits_.data(), n};
