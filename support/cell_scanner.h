@@ -69,6 +69,9 @@ struct CellPattern {
   // The tests and the trigger of a short cell's draws, which mark the cells
   // to look at.
   StridedTest marks{};
+  // Only rare tests look at the draws, and no digit is drawn: quiet cells
+  // are passed without computing their draws.
+  bool rare = false;
 
   bool hasLongCells() const { return triggerOffset >= 0; }
   bool meets(int offset, uint16_t upper) const {
@@ -89,10 +92,12 @@ constexpr CellPattern cellPattern(std::initializer_list<DrawTest> draws) {
   CellPattern pattern;
   pattern.stride = static_cast<int>(draws.size());
   pattern.marks.stride = pattern.stride;
+  pattern.rare = true;
   int offset = 0;
   for (const DrawTest& draw : draws) {
     if (draw.bound == 1) throw "a draw below 1 always yields 0";
     if (draw.tests()) pattern.divisors[offset] = Divisor::of(draw.bound);
+    if (draw.tests() && draw.bound < RareHits::kMinBound) pattern.rare = false;
     pattern.marks.byOffset[offset] = draw;
     pattern.tests[offset++] = draw;
   }
@@ -105,6 +110,7 @@ constexpr CellPattern withDigit(CellPattern pattern, int offset) {
     throw "the digit is an untested draw of the cell";
   }
   pattern.digit = offset;
+  pattern.rare = false;
   return pattern;
 }
 
@@ -124,6 +130,7 @@ constexpr CellPattern withLongCells(CellPattern pattern, int offset, DrawTest tr
   }
   if (trigger.bound < 2) throw "a trigger tests its draw";
   pattern.triggerOffset = offset;
+  pattern.rare = false;
   pattern.trigger = trigger;
   pattern.marks.byOffset[offset] = trigger;
   pattern.triggerDivisor = Divisor::of(trigger.bound);

@@ -116,7 +116,9 @@ struct LaneVectors {
 
 }  // namespace
 
-DrawLanes::DrawLanes(uint32_t state) {
+DrawLanes::DrawLanes(uint32_t state) { restart(state); }
+
+void DrawLanes::restart(uint32_t state) {
   const DrawJump jump = drawJump(kLanes);
   auto next = [&](uint32_t y) { return (jump.multiplier * y + jump.increment) & kStateMask; };
   RandomSource random(state);

@@ -55,6 +55,9 @@ class DrawLanes {
   DrawLanes(const DrawLanes&) = delete;
   DrawLanes& operator=(const DrawLanes&) = delete;
 
+  // Starts again, as a DrawLanes constructed with `state`.
+  void restart(uint32_t state);
+
   // Writes the upper halves of the next kBlock draws into `out`, the value
   // each draw reduces modulo its bound (0 .. 32768), in the order they are made.
   void fill(uint16_t* out);

@@ -143,6 +143,7 @@ void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count) {
 
 void DrawStream::refill() {
   const size_t kept = end_ - next_;
+  base_ += next_;
   std::memmove(upper_.data(), upper_.data() + next_, kept * sizeof(uint16_t));
   next_ = 0;
   end_ = kept;
@@ -150,6 +151,73 @@ void DrawStream::refill() {
   lanes_.fill(upper_.data() + end_);
   end_ += kBlock;
   for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
+}
+
+namespace {
+
+// The state after `steps` draws from `state`.
+uint32_t stateAfter(uint32_t state, uint64_t steps) {
+  const DrawJump jump = drawJump(steps);
+  return ((jump.multiplier * (state - 1) + jump.increment) & RandomSource::kStateMask) + 1;
+}
+
+}  // namespace
+
+size_t DrawStream::skipQuietCells(const StridedTest& marks, size_t cells) {
+  if (computed_) stopComputing();
+  const uint32_t stride = static_cast<uint32_t>(marks.stride);
+  // The start of the first cell with a hit, or of the cell after the last.
+  uint64_t end = position_ + cells * stride;
+  for (uint32_t offset = 0; offset < stride; ++offset) {
+    const DrawTest test = marks.byOffset[offset];
+    if (!test.tests()) continue;
+    const uint64_t hit = rareHits(test).next(position_, end, stride, offset);
+    if (hit < end) end = hit - offset;
+  }
+  const size_t passed = static_cast<size_t>((end - position_) / stride);
+  position_ = end;
+  return passed;
+}
+
+void DrawStream::startComputing() {
+  lanes_.restart(stateAfter(start_, position_));
+  base_ = position_;
+  next_ = end_ = 0;
+  for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
+  computed_ = true;
+}
+
+void DrawStream::stopComputing() {
+  position_ = base_ + next_;
+  computed_ = false;
+}
+
+uint16_t DrawStream::drawAlone(uint16_t bound) {
+  if (randomAt_ != position_) {
+    random_ = RandomSource(randomAt_ < position_ ? stateAfter(random_.state(), position_ - randomAt_)
+                                                 : stateAfter(start_, position_));
+    randomAt_ = position_;
+  }
+  ++position_;
+  ++randomAt_;
+  return random_.draw(bound);
+}
+
+RareHits& DrawStream::rareHits(DrawTest test) {
+  for (const std::unique_ptr<RareHits>& hits : rareHits_) {
+    if (hits != nullptr && hits->test() == test) return *hits;
+  }
+  // A recipe tests few kinds of draw; should one test more, the first slot
+  // is taken over, and its hits found again when needed.
+  std::unique_ptr<RareHits>* slot = &rareHits_[0];
+  for (std::unique_ptr<RareHits>& hits : rareHits_) {
+    if (hits == nullptr) {
+      slot = &hits;
+      break;
+    }
+  }
+  *slot = std::make_unique<RareHits>(start_, test);
+  return **slot;
 }
 
 const uint64_t* DrawStream::hits(const StridedTest& test, size_t phase, size_t from, size_t to) {

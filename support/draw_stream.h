@@ -2,7 +2,8 @@
 // phase reads them instead of stepping the generator once per draw. draw()
 // gives the same values in the same order as RandomSource::draw; reserve()
 // and hits() let a scanner look at the draws to come, and at which of them
-// meet a test, without making them.
+// meet a test, without making them. For cells that only rare tests look at,
+// skipQuietCells() passes over the draws without computing them at all.
 
 #ifndef SUPPORT_DRAW_STREAM_H_
 #define SUPPORT_DRAW_STREAM_H_
@@ -10,10 +11,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "support/draw_lanes.h"
 #include "support/draw_test.h"
 #include "support/random_source.h"
+#include "support/rare_hits.h"
 #include "support/vector_draw_test.h"
 
 // Writes the upper halves of the next `count` draws of the generator with
@@ -33,22 +36,35 @@ class DrawStream {
   // The most tests whose hits are kept at once.
   static constexpr size_t kMaxTests = 8;
 
+  // The most rare tests whose hits are kept at once.
+  static constexpr size_t kMaxRareTests = 4;
+
   // Continues where a random source with `state` stands.
-  explicit DrawStream(uint32_t state) : lanes_(state) {}
+  explicit DrawStream(uint32_t state) : start_(state), lanes_(state), random_(state) {}
   DrawStream(const DrawStream&) = delete;
   DrawStream& operator=(const DrawStream&) = delete;
 
   // REQUIRES: 1 <= bound <= 65535.
   uint16_t draw(uint16_t bound) {
+    if (!computed_) return drawAlone(bound);
     if (next_ == end_) refill();
     return static_cast<uint16_t>(upper_[next_++] % bound);
   }
 
+  // Makes the draws of whole cells of marks.stride draws each, without
+  // computing them, up to the first cell in which a draw at offset o meets
+  // marks.byOffset[o], and at most `cells` cells. Returns how many cells it
+  // passed: `cells`, or fewer when the next cell holds a hit.
+  // REQUIRES: every test of `marks` has a bound of RareHits::kMinBound or
+  // more, and cells * marks.stride <= kMaxReserve.
+  size_t skipQuietCells(const StridedTest& marks, size_t cells);
+
   // Makes sure that the next `count` draws are computed, and returns the
   // position of the next draw in upper() and in the hits. The positions
-  // stay valid until the next call of reserve() or draw().
+  // stay valid until the next call of reserve(), draw() or skipQuietCells().
   // REQUIRES: count <= kMaxReserve.
   size_t reserve(size_t count) {
+    if (!computed_) startComputing();
     if (end_ - next_ < count) refill();
     return next_;
   }
@@ -85,9 +101,27 @@ class DrawStream {
   // Keeps the draws not yet made and appends a new block after them.
   void refill();
 
+  // Switches between the draws computed a block ahead and the draws made
+  // one at a time, at the same place of the stream.
+  void startComputing();
+  void stopComputing();
+  uint16_t drawAlone(uint16_t bound);
+  RareHits& rareHits(DrawTest test);
+
+  // Positions in the stream count the draws from the first one on.
+  uint32_t start_;  // the state before position 0
+  bool computed_ = true;
+  // While computed_: the draws of the buffer, from position base_ on.
   DrawLanes lanes_;  // the generator, after the last draw computed
+  uint64_t base_ = 0;
   size_t next_ = 0;
   size_t end_ = 0;
+  // Otherwise: the stream's next position, and a random source that stands
+  // before the draw at randomAt_.
+  uint64_t position_ = 0;
+  RandomSource random_;
+  uint64_t randomAt_ = 0;
+  std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
   std::array<uint16_t, kCapacity + kPadding> upper_{};
   std::array<Hits, kMaxTests> hits_{};
   size_t testsKnown_ = 0;

@@ -50,7 +50,10 @@ class RowWindow {
   void rotate() { newest_ = newest_ == 0 ? side_ - 1 : newest_ - 1; }
 
  private:
-  static constexpr size_t kStride = 1024;  // kRowBytes, rounded up to whole cache lines
+  // kRowBytes rounded up to whole cache lines, and one line more: slots whose
+  // addresses differ by a multiple of 4 KiB would make the copies of rows
+  // wait on false dependencies between their loads and stores.
+  static constexpr size_t kStride = 1088;
 
   int side_;
   int newest_ = 0;  // buffer index of slot 0; slot -a is at newest_ + a, wrapped

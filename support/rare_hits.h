@@ -1,0 +1,49 @@
+// The draws of a stream that meet one rare test, found a window of the
+// stream at a time and handed out in order.
+
+#ifndef SUPPORT_RARE_HITS_H_
+#define SUPPORT_RARE_HITS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "support/draw_test.h"
+#include "support/hit_positions.h"
+
+class RareHits {
+ public:
+  // The smallest bound of a rare test: its hits are at most one draw in
+  // about 400, found with at most 82 runs of upper halves.
+  static constexpr uint16_t kMinBound = 400;
+  // The draws whose hits are found at a time, by default: a few windows for
+  // the largest pictures, each with a list of hits of a megabyte at most.
+  static constexpr uint32_t kWindow = uint32_t{1} << 27;
+
+  // Position 0 is the draw after the one that left a random source at
+  // `state`; hits are found `window` draws at a time.
+  // REQUIRES: test.bound >= kMinBound, 1 <= window <= HitPositions::kMaxCount.
+  RareHits(uint32_t state, DrawTest test, uint32_t window = kWindow)
+      : positions_(state, test), test_(test), window_(window) {}
+  RareHits(const RareHits&) = delete;
+  RareHits& operator=(const RareHits&) = delete;
+
+  DrawTest test() const { return test_; }
+
+  // The first position p in [from, end) of a hit that lies `offset` draws
+  // past a multiple of `stride` from `from`, or `end` when there is none.
+  // REQUIRES: from at least the `from` of every call before;
+  // end - from <= window; offset < stride.
+  uint64_t next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset);
+
+ private:
+  HitPositions positions_;
+  DrawTest test_;
+  uint32_t window_;
+  uint64_t windowStart_ = 0;  // of the first draw of the window whose hits are found
+  uint64_t windowEnd_ = 0;    // of the draw after it; equal to windowStart_ before the first
+  std::span<const uint32_t> hits_;  // of the window, as offsets from its start
+  size_t nextHit_ = 0;              // the first of them that may be at `from` or later
+};
+
+#endif  // SUPPORT_RARE_HITS_H_
