@@ -66,7 +66,7 @@ void fillLanes(benchmark::State& state) {
 // defects, found from the upper halves that meet it.
 void findHitPositions(benchmark::State& state) {
   constexpr uint32_t kPictureDraws = 100000000;
-  HitPositions positions(kSeed, Test08Recipe::kEventDraw);
+  HitPositions positions(kSeed, DrawTest{kTest08Background.defectBound, 0});
   for (auto _ : state) benchmark::DoNotOptimize(positions.find(0, kPictureDraws).size());
   state.counters["per_draw"] = perItem(kPictureDraws);
 }

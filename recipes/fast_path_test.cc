@@ -39,7 +39,7 @@ std::string generated(const TestParams& params) {
 // Runs both paths on `params` with each seed and number of columns.
 template <class R>
 void expectSamePicture(TestParams params, int32_t rows) {
-  static_assert(ScanningRecipe<R> || RareEventRecipe<R>);
+  static_assert(ScanningRecipe<R>);
   params.rows = rows;
   for (uint32_t seed : {params.seed, 1u, 0x80000000u, 0xDEADBEEFu}) {
     for (int16_t columns : {int16_t{1}, int16_t{29}, int16_t{kMaxColumns}}) {

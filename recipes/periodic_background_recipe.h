@@ -77,12 +77,11 @@ class PeriodicBackgroundRecipe {
     window.newest()[j - 1] = static_cast<char>('0' + (background(i, j) ^ defect));
   }
 
-  // A cell makes one draw, and is a random defect where it meets this test;
-  // only a pending partner cell is a defect whatever its draw.
-  static constexpr DrawTest kEventDraw{kPattern.defectBound, 0};
-  int16_t quietStop(int32_t i, int16_t j) const {
+  // A cell makes one draw, and is a random defect where it meets the defect
+  // test; only a pending partner cell is a defect whatever its draw.
+  QuietRun quietRun(int32_t i, int16_t j) const {
     const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
-    return partnerAhead ? stopAt(columnTarget_) : QuietRun::kNoStop;
+    return {kQuietCell, partnerAhead ? stopAt(columnTarget_) : QuietRun::kNoStop};
   }
 
   void startRow(char* row, int32_t i, int16_t columns) const {
@@ -90,6 +89,8 @@ class PeriodicBackgroundRecipe {
   }
 
  private:
+  static constexpr CellPattern kQuietCell = cellPattern({{kPattern.defectBound, 0}});
+
   // The sum of four draw(50), div 4: a value in 0 .. 49, where 0 matches no cell.
   static int32_t drawTarget(RandomSource& random) { return sumOfDraws(random, 4, 50) / 4; }
 

@@ -53,17 +53,18 @@ class Test09Recipe {
     window.newest()[j - 1] = defect ? '0' : '1';
   }
 
-  // A cell makes one draw, and is a random zero where it meets this test;
-  // only a pending partner cell is a zero whatever its draw.
-  static constexpr DrawTest kEventDraw{kZeroBound, 0};
-  int16_t quietStop(int32_t i, int16_t j) const {
+  // A cell makes one draw, and is a random zero where it meets the zero
+  // test; only a pending partner cell is a zero whatever its draw.
+  QuietRun quietRun(int32_t i, int16_t j) const {
     const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
-    return partnerAhead ? stopAt(columnTarget_) : QuietRun::kNoStop;
+    return {kQuietCell, partnerAhead ? stopAt(columnTarget_) : QuietRun::kNoStop};
   }
 
   void startRow(char* row, int32_t, int16_t columns) const { std::memset(row, '1', columns); }
 
  private:
+  static constexpr CellPattern kQuietCell = cellPattern({{kZeroBound, 0}});
+
   // Each target is the sum of four draw(50), div 4; the column comes first.
   void drawTargets(RandomSource& random) {
     columnTarget_ = sumOfDraws(random, 4, 50) / 4;

@@ -12,20 +12,9 @@
 //   QuietRun quietRun(int32_t i, int16_t j) const;
 //       how the cells from (i, j) on draw while nothing happens;
 //
-// and accepts a DrawStream as the random source of pictureCell.
-//
-// A recipe whose quiet cells make one draw each, and are events where that
-// draw meets one test, the same for the whole picture, is a rare-event
-// recipe. It declares instead of quietRun
-//
-//   static constexpr DrawTest kEventDraw;
-//       the test, whose bound is at least RareDraws::kMinBound;
-//   int16_t quietStop(int32_t i, int16_t j) const;
-//       the column from (i, j) on at which something happens whatever the
-//       draws, or QuietRun::kNoStop;
-//
-// and accepts RareDraws as the random source of pictureCell, which finds the
-// events without making the draws between them.
+// and accepts a DrawStream as the random source of pictureCell. Cells whose
+// draws only rare tests look at (CellPattern::rare) are passed without
+// computing their draws; the others from draws computed a block ahead.
 
 #ifndef SUPPORT_CELL_SCANNER_H_
 #define SUPPORT_CELL_SCANNER_H_
@@ -39,7 +28,6 @@
 
 #include "support/draw_stream.h"
 #include "support/draw_test.h"
-#include "support/rare_draws.h"
 #include "support/row_window.h"
 #include "support/test_params.h"
 
@@ -189,31 +177,6 @@ void scanRow(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int16_t
     const QuietRun run = recipe.quietRun(i, j);
     const size_t limit = static_cast<size_t>(std::min<int>(run.stop, columns + 1) - j);
     j = static_cast<int16_t>(j + walkQuietCells(draws, run.pattern, limit, row + j - 1));
-    if (j <= columns) {
-      recipe.pictureCell(draws, window, i, j);
-      ++j;
-    }
-  }
-}
-
-template <class R>
-concept RareEventRecipe = requires(R recipe, const R constRecipe, RareDraws& draws,
-                                   RowWindow& window, char* row, int32_t i, int16_t j) {
-  { R::kEventDraw } -> std::convertible_to<DrawTest>;
-  constRecipe.startRow(row, i, j);
-  { constRecipe.quietStop(i, j) } -> std::same_as<int16_t>;
-  recipe.pictureCell(draws, window, i, j);
-};
-
-// Generates row i into slot 0 of the window, as scanRow above.
-template <RareEventRecipe R>
-void scanRow(R& recipe, RareDraws& draws, RowWindow& window, int32_t i, int16_t columns) {
-  static_assert(R::kEventDraw.bound >= RareDraws::kMinBound, "events too frequent to be rare");
-  recipe.startRow(window.newest(), i, columns);
-  int16_t j = 1;
-  while (j <= columns) {
-    const int16_t stop = std::min<int16_t>(recipe.quietStop(i, j), columns + 1);
-    j = static_cast<int16_t>(j + draws.skipUntil(static_cast<size_t>(stop - j)));
     if (j <= columns) {
       recipe.pictureCell(draws, window, i, j);
       ++j;

@@ -37,7 +37,7 @@ class DrawStream {
   static constexpr size_t kMaxTests = 8;
 
   // The most rare tests whose hits are kept at once.
-  static constexpr size_t kMaxRareTests = 4;
+  static constexpr size_t kMaxRareTests = 8;
 
   // Continues where a random source with `state` stands.
   explicit DrawStream(uint32_t state) : start_(state), lanes_(state), random_(state) {}

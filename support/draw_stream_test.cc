@@ -43,6 +43,54 @@ TEST(DrawStreamTest, SameDrawsAsRandomSource) {
   }
 }
 
+TEST(DrawStreamTest, SkipsQuietCellsAsOneByOne) {
+  // Cells passed without computing their draws, in strides of one to three,
+  // mixed with draws made one by one and with stretches computed ahead, as
+  // a scanner makes them; checked against a source that makes every draw.
+  const StridedTest patterns[] = {
+      {1, {{{30000, 0}}}},                      // one draw a cell
+      {2, {{{4665, 0}, {10000, 0}}}},           // two tests
+      {3, {{{RareHits::kMinBound, 7}, {}, {}}}},  // the most frequent rare test, one offset
+      {3, {{{4665, 0}, {456, 0}, {10000, 0}}}},
+  };
+  for (uint32_t seed : {2110872u, 36796489u, 0x80000000u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    DrawStream stream(seed);
+    RandomSource random(seed);
+    for (int round = 0; round < 20000; ++round) {
+      const StridedTest& marks = patterns[round % 4];
+      const size_t cells = static_cast<size_t>(round) * 7919 % 1000;
+      const size_t passed = stream.skipQuietCells(marks, cells);
+      ASSERT_LE(passed, cells) << "round " << round;
+      // The cells passed are quiet; the one after them, if any, is not.
+      for (size_t n = 0; n <= passed && n < cells; ++n) {
+        bool hit = false;
+        for (int offset = 0; offset < marks.stride; ++offset) {
+          const DrawTest test = marks.byOffset[offset];
+          const uint16_t upper = random.draw(65535);
+          hit |= test.tests() && test.metBy(upper);
+        }
+        ASSERT_EQ(hit, n == passed) << "round " << round << ", cell " << n;
+      }
+      // The event's draws were made above; the stream makes them too.
+      if (passed < cells) {
+        for (int offset = 0; offset < marks.stride; ++offset) stream.draw(1);
+      }
+      for (uint16_t bound : {2, 50, 30000}) {
+        ASSERT_EQ(stream.draw(bound), random.draw(bound)) << "round " << round;
+      }
+      if (round % 50 == 0) {
+        // A stretch of draws computed ahead, as for cells of frequent tests.
+        const size_t first = stream.reserve(100);
+        for (size_t p = first; p < first + 100; ++p) {
+          ASSERT_EQ(stream.upper()[p], random.draw(65535)) << "round " << round;
+        }
+        stream.advanceTo(first + 100);
+      }
+    }
+  }
+}
+
 TEST(FindHitsTest, SameAsOneByOne) {
   std::vector<uint16_t> upper(1000 + 64);
   uint32_t state = 2110872;

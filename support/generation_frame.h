@@ -13,8 +13,8 @@
 //
 // pictureCell leaves "0" or "1" in byte j-1 of slot 0, and may paste into
 // the older slots. All counters are 1-based. A recipe that also has the
-// steps of a ScanningRecipe or a RareEventRecipe (cell_scanner.h) runs its
-// picture on the fast path.
+// steps of a ScanningRecipe (cell_scanner.h) runs its picture on the fast
+// path.
 
 #ifndef SUPPORT_GENERATION_FRAME_H_
 #define SUPPORT_GENERATION_FRAME_H_
@@ -53,8 +53,8 @@ void writeCount(int32_t value, FileWriter& out);
 
 // Which way the picture phase runs. The reference path calls pictureCell
 // for every cell; the fast path scans the draws to come for the cells where
-// something happens, for recipes that can tell it how (ScanningRecipe,
-// RareEventRecipe). Both write the same bytes.
+// something happens, for recipes that can tell it how (ScanningRecipe).
+// Both write the same bytes.
 enum class PicturePath { kFast, kReference };
 
 // The passes of the picture phase: `generateRow` fills slot 0 with row i;
@@ -112,12 +112,7 @@ Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& rand
   }
 
   recipe.startPicture();
-  if constexpr (kPath == PicturePath::kFast && RareEventRecipe<R>) {
-    RareDraws draws(random.state(), R::kEventDraw);
-    return generatePicture<true>(params, window, file, progress, [&](int32_t i) {
-      scanRow(recipe, draws, window, i, params.columns);
-    });
-  } else if constexpr (kPath == PicturePath::kFast && ScanningRecipe<R>) {
+  if constexpr (kPath == PicturePath::kFast && ScanningRecipe<R>) {
     DrawStream draws(random.state());
     return generatePicture<true>(params, window, file, progress, [&](int32_t i) {
       scanRow(recipe, draws, window, i, params.columns);
