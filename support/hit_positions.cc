@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "support/random_source.h"
 
@@ -111,7 +112,12 @@ constexpr std::array<uint64_t, 256> kPackLanes = [] {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n),
                         _mm256_permutevar8x32_epi32(position, order));
     n += static_cast<size_t>(std::popcount(lanes));
-    for (int k = 0; k + 1 < HitPositions::kOrders; ++k) d[k] = _mm256_add_epi32(d[k], d[k + 1]);
+    // Spelled out, so that the differences stay in registers.
+    d[0] = _mm256_add_epi32(d[0], d[1]);
+    d[1] = _mm256_add_epi32(d[1], d[2]);
+    d[2] = _mm256_add_epi32(d[2], d[3]);
+    d[3] = _mm256_add_epi32(d[3], d[4]);
+    d[4] = _mm256_add_epi32(d[4], d[5]);
   }
   return n;
 }
@@ -191,21 +197,27 @@ std::span<const uint32_t> HitPositions::findWith(uint64_t from, uint32_t count) 
 }
 
 void HitPositions::sortHits(size_t n, uint32_t count) {
-  // A radix sort in two passes, by the low and then the high half of the
-  // bits that offsets below `count` have.
+  // A radix sort, from the lowest digit up, with digits of few enough bits
+  // that the places each pass writes to stay in the cache. One pass counts
+  // the hits of every digit value; each further pass moves them.
+  constexpr int kDigitBits = 9;
+  constexpr uint32_t kDigits = uint32_t{1} << kDigitBits;
+  constexpr int kMaxPasses = (32 + kDigitBits - 1) / kDigitBits;
   if (n < 2) return;
-  const int bits = std::bit_width(count - 1);
-  const int lowBits = (bits + 1) / 2;
-  const uint32_t lowMask = (uint32_t{1} << lowBits) - 1;
-  std::vector<uint32_t> lowStarts((size_t{1} << lowBits) + 1);
-  std::vector<uint32_t> highStarts((size_t{1} << (bits - lowBits)) + 1);
-  for (size_t h = 0; h < n; ++h) {
-    ++lowStarts[(hits_[h] & lowMask) + 1];
-    ++highStarts[(hits_[h] >> lowBits) + 1];
-  }
-  for (size_t b = 1; b < lowStarts.size(); ++b) lowStarts[b] += lowStarts[b - 1];
-  for (size_t b = 1; b < highStarts.size(); ++b) highStarts[b] += highStarts[b - 1];
   if (sorted_.size() < n) sorted_.resize(hits_.size());
-  for (size_t h = 0; h < n; ++h) sorted_[lowStarts[hits_[h] & lowMask]++] = hits_[h];
-  for (size_t h = 0; h < n; ++h) hits_[highStarts[sorted_[h] >> lowBits]++] = sorted_[h];
+  const int passes = (static_cast<int>(std::bit_width(count - 1)) + kDigitBits - 1) / kDigitBits;
+  std::array<std::array<uint32_t, kDigits>, kMaxPasses> starts{};
+  for (size_t h = 0; h < n; ++h) {
+    for (int pass = 0; pass < passes; ++pass) ++starts[pass][(hits_[h] >> (kDigitBits * pass)) % kDigits];
+  }
+  uint32_t* from = hits_.data();
+  uint32_t* to = sorted_.data();
+  for (int pass = 0; pass < passes; ++pass) {
+    uint32_t start = 0;
+    for (uint32_t& digitStart : starts[pass]) start += std::exchange(digitStart, start);
+    const int shift = kDigitBits * pass;
+    for (size_t h = 0; h < n; ++h) to[starts[pass][(from[h] >> shift) % kDigits]++] = from[h];
+    std::swap(from, to);
+  }
+  if (from != hits_.data()) std::copy(from, from + n, hits_.data());
 }

@@ -63,7 +63,7 @@ class HitPositions {
 
   std::vector<Run> runs_;
   std::vector<uint32_t> hits_;
-  std::vector<uint32_t> sorted_;  // the hits sorted by their low bits only
+  std::vector<uint32_t> sorted_;  // room for the passes of the sort
 };
 
 #endif  // SUPPORT_HIT_POSITIONS_H_
