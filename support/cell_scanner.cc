@@ -159,7 +159,7 @@ size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, ch
 }  // namespace
 
 size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
-  if (pattern.rare) return draws.skipQuietCells(pattern.marks, cells);
+  if (pattern.rare) return draws.skipQuietCells(pattern.marks, cells, pattern.digit, row);
   switch (pattern.stride) {
     case 1:
       return walkCells<1>(draws, pattern, cells, row);

@@ -57,8 +57,8 @@ struct CellPattern {
   // The tests and the trigger of a short cell's draws, which mark the cells
   // to look at.
   StridedTest marks{};
-  // Only rare tests look at the draws, and no digit is drawn: quiet cells
-  // are passed without computing their draws.
+  // Only rare tests look at the draws, and there are no long cells: quiet
+  // cells are passed without computing their draws.
   bool rare = false;
 
   bool hasLongCells() const { return triggerOffset >= 0; }
@@ -98,7 +98,6 @@ constexpr CellPattern withDigit(CellPattern pattern, int offset) {
     throw "the digit is an untested draw of the cell";
   }
   pattern.digit = offset;
-  pattern.rare = false;
   return pattern;
 }
 

@@ -163,7 +163,7 @@ uint32_t stateAfter(uint32_t state, uint64_t steps) {
 
 }  // namespace
 
-size_t DrawStream::skipQuietCells(const StridedTest& marks, size_t cells) {
+size_t DrawStream::skipQuietCells(const StridedTest& marks, size_t cells, int digit, char* row) {
   if (computed_) stopComputing();
   const uint32_t stride = static_cast<uint32_t>(marks.stride);
   // The start of the first cell with a hit, or of the cell after the last.
@@ -175,6 +175,10 @@ size_t DrawStream::skipQuietCells(const StridedTest& marks, size_t cells) {
     if (hit < end) end = hit - offset;
   }
   const size_t passed = static_cast<size_t>((end - position_) / stride);
+  if (digit >= 0) {
+    if (digits_ == nullptr) digits_ = std::make_unique<DrawnDigits>(start_);
+    digits_->write(position_ + static_cast<uint64_t>(digit), stride, passed, row);
+  }
   position_ = end;
   return passed;
 }

@@ -15,6 +15,7 @@
 
 #include "support/draw_lanes.h"
 #include "support/draw_test.h"
+#include "support/drawn_digits.h"
 #include "support/random_source.h"
 #include "support/rare_hits.h"
 #include "support/vector_draw_test.h"
@@ -54,10 +55,13 @@ class DrawStream {
   // Makes the draws of whole cells of marks.stride draws each, without
   // computing them, up to the first cell in which a draw at offset o meets
   // marks.byOffset[o], and at most `cells` cells. Returns how many cells it
-  // passed: `cells`, or fewer when the next cell holds a hit.
+  // passed: `cells`, or fewer when the next cell holds a hit. Where `digit`
+  // is an offset, writes '0' + draw(2) of the draw there in each cell passed
+  // into `row`, one cell a byte.
   // REQUIRES: every test of `marks` has a bound of RareHits::kMinBound or
   // more, and cells * marks.stride <= kMaxReserve.
-  size_t skipQuietCells(const StridedTest& marks, size_t cells);
+  size_t skipQuietCells(const StridedTest& marks, size_t cells, int digit = -1,
+                        char* row = nullptr);
 
   // Makes sure that the next `count` draws are computed, and returns the
   // position of the next draw in upper() and in the hits. The positions
@@ -122,6 +126,7 @@ class DrawStream {
   RandomSource random_;
   uint64_t randomAt_ = 0;
   std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
+  std::unique_ptr<DrawnDigits> digits_;  // made when first asked for
   std::array<uint16_t, kCapacity + kPadding> upper_{};
   std::array<Hits, kMaxTests> hits_{};
   size_t testsKnown_ = 0;

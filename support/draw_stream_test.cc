@@ -45,22 +45,32 @@ TEST(DrawStreamTest, SameDrawsAsRandomSource) {
 
 TEST(DrawStreamTest, SkipsQuietCellsAsOneByOne) {
   // Cells passed without computing their draws, in strides of one to three,
-  // mixed with draws made one by one and with stretches computed ahead, as
-  // a scanner makes them; checked against a source that makes every draw.
-  const StridedTest patterns[] = {
-      {1, {{{30000, 0}}}},                      // one draw a cell
-      {2, {{{4665, 0}, {10000, 0}}}},           // two tests
-      {3, {{{RareHits::kMinBound, 7}, {}, {}}}},  // the most frequent rare test, one offset
-      {3, {{{4665, 0}, {456, 0}, {10000, 0}}}},
+  // some with a drawn digit, mixed with draws made one by one and with
+  // stretches computed ahead, as a scanner makes them; checked against a
+  // source that makes every draw.
+  struct Pattern {
+    StridedTest marks;
+    int digit;
+  } patterns[] = {
+      {{1, {{{30000, 0}}}}, -1},                        // one draw a cell
+      {{2, {{{4665, 0}, {10000, 0}}}}, -1},             // two tests
+      {{3, {{{RareHits::kMinBound, 7}, {}, {}}}}, -1},  // the most frequent rare test
+      {{3, {{{4665, 0}, {456, 0}, {10000, 0}}}}, -1},
+      {{2, {{{4665, 0}, {}}}}, 1},  // digits drawn after the test
+      {{3, {{{4665, 0}, {4056, 0}, {}}}}, 2},
+      {{3, {{{}, {34656, 0}, {}}}}, 0},  // before it
   };
+  constexpr int kPatterns = sizeof patterns / sizeof patterns[0];
   for (uint32_t seed : {2110872u, 36796489u, 0x80000000u}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     DrawStream stream(seed);
     RandomSource random(seed);
     for (int round = 0; round < 20000; ++round) {
-      const StridedTest& marks = patterns[round % 4];
+      const Pattern& pattern = patterns[round % kPatterns];
+      const StridedTest& marks = pattern.marks;
       const size_t cells = static_cast<size_t>(round) * 7919 % 1000;
-      const size_t passed = stream.skipQuietCells(marks, cells);
+      char row[1000];
+      const size_t passed = stream.skipQuietCells(marks, cells, pattern.digit, row);
       ASSERT_LE(passed, cells) << "round " << round;
       // The cells passed are quiet; the one after them, if any, is not.
       for (size_t n = 0; n <= passed && n < cells; ++n) {
@@ -69,6 +79,9 @@ TEST(DrawStreamTest, SkipsQuietCellsAsOneByOne) {
           const DrawTest test = marks.byOffset[offset];
           const uint16_t upper = random.draw(65535);
           hit |= test.tests() && test.metBy(upper);
+          if (offset == pattern.digit && n < passed) {
+            ASSERT_EQ(row[n], '0' + upper % 2) << "round " << round << ", cell " << n;
+          }
         }
         ASSERT_EQ(hit, n == passed) << "round " << round << ", cell " << n;
       }
