@@ -14,6 +14,7 @@
 #define SUPPORT_DRAW_LANES_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,6 +39,24 @@ constexpr DrawJump drawJump(uint64_t steps) {
              power.multiplier * power.increment + power.increment};
   }
   return jump;
+}
+
+// The jumps by 2^k draws, k = 0 .. 30; the stream repeats after 2^31.
+inline constexpr std::array<DrawJump, 31> kPowerJumps = [] {
+  std::array<DrawJump, 31> jumps{};
+  for (size_t k = 0; k < jumps.size(); ++k) jumps[k] = drawJump(uint64_t{1} << k);
+  return jumps;
+}();
+
+// The state of a random source with `state` after `steps` draws: one jump
+// for each bit of `steps`.
+constexpr uint32_t stateAfterDraws(uint32_t state, uint64_t steps) {
+  uint32_t y = state - 1;
+  for (steps %= uint64_t{1} << 31; steps != 0; steps &= steps - 1) {
+    const DrawJump& jump = kPowerJumps[static_cast<size_t>(std::countr_zero(steps))];
+    y = jump.multiplier * y + jump.increment;
+  }
+  return (y & RandomSource::kStateMask) + 1;
 }
 
 class DrawLanes {

@@ -27,6 +27,12 @@ TEST(DrawJumpTest, MatchesSteppingOneByOne) {
     EXPECT_EQ(((jump.multiplier * y + jump.increment) & RandomSource::kStateMask) + 1,
               random.state())
         << steps << " steps";
+    EXPECT_EQ(stateAfterDraws(12345, steps), random.state()) << steps << " steps";
+  }
+  // The stream repeats after 2^31 draws, also from the state 0x80000000.
+  for (uint32_t state : {12345u, 0x80000000u}) {
+    EXPECT_EQ(stateAfterDraws(state, (uint64_t{1} << 31) + 7), stateAfterDraws(state, 7));
+    EXPECT_EQ(stateAfterDraws(state, uint64_t{1} << 31), state);
   }
 }
 

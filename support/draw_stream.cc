@@ -153,16 +153,6 @@ void DrawStream::refill() {
   for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
 }
 
-namespace {
-
-// The state after `steps` draws from `state`.
-uint32_t stateAfter(uint32_t state, uint64_t steps) {
-  const DrawJump jump = drawJump(steps);
-  return ((jump.multiplier * (state - 1) + jump.increment) & RandomSource::kStateMask) + 1;
-}
-
-}  // namespace
-
 size_t DrawStream::skipQuietCells(const StridedTest& marks, size_t cells, int digit, char* row) {
   if (computed_) stopComputing();
   const uint32_t stride = static_cast<uint32_t>(marks.stride);
@@ -184,7 +174,7 @@ size_t DrawStream::skipQuietCells(const StridedTest& marks, size_t cells, int di
 }
 
 void DrawStream::startComputing() {
-  lanes_.restart(stateAfter(start_, position_));
+  lanes_.restart(stateAfterDraws(start_, position_));
   base_ = position_;
   next_ = end_ = 0;
   for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
@@ -198,8 +188,9 @@ void DrawStream::stopComputing() {
 
 uint16_t DrawStream::drawAlone(uint16_t bound) {
   if (randomAt_ != position_) {
-    random_ = RandomSource(randomAt_ < position_ ? stateAfter(random_.state(), position_ - randomAt_)
-                                                 : stateAfter(start_, position_));
+    random_ =
+        RandomSource(randomAt_ < position_ ? stateAfterDraws(random_.state(), position_ - randomAt_)
+                                           : stateAfterDraws(start_, position_));
     randomAt_ = position_;
   }
   ++position_;
