@@ -88,6 +88,18 @@ class PeriodicBackgroundRecipe {
     std::memcpy(row, backgroundRows_[i / kPattern.rowDivisor % 2], columns);
   }
 
+  // The background rows of both phases, cut to `columns` and ended.
+  const char* quietLine(int32_t i, int16_t columns) {
+    if (columns != lineColumns_) {
+      for (int phase = 0; phase < 2; ++phase) {
+        std::memcpy(backgroundLines_[phase], backgroundRows_[phase], columns);
+        std::memcpy(backgroundLines_[phase] + columns, "\r\n", 2);
+      }
+      lineColumns_ = columns;
+    }
+    return backgroundLines_[i / kPattern.rowDivisor % 2];
+  }
+
  private:
   static constexpr CellPattern kQuietCell = cellPattern({{kPattern.defectBound, 0}});
 
@@ -99,6 +111,9 @@ class PeriodicBackgroundRecipe {
   bool pairFlag_ = false;  // a partner cell is pending
   // The background of the rows whose phase r div rowDivisor mod 2 is 0 and 1.
   char backgroundRows_[2][kMaxColumns];
+  // The same as lines of lineColumns_ digits, once asked for.
+  char backgroundLines_[2][kMaxColumns + 2];
+  int16_t lineColumns_ = 0;
 };
 
 #endif  // RECIPES_PERIODIC_BACKGROUND_RECIPE_H_

@@ -165,13 +165,12 @@ concept ScanningRecipe = requires(R recipe, const R constRecipe, DrawStream& dra
   recipe.pictureCell(draws, window, i, j);
 };
 
-// Generates row i into slot 0 of the window. Every column is written, so the
-// buffer needs no clearing: bytes from `columns` on are never written at all.
+// Generates row i into slot 0 of the window from column j on, the columns
+// before it written already.
 template <ScanningRecipe R>
-void scanRow(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int16_t columns) {
+void scanRowFrom(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int16_t j,
+                 int16_t columns) {
   char* row = window.newest();
-  recipe.startRow(row, i, columns);
-  int16_t j = 1;
   while (j <= columns) {
     const QuietRun run = recipe.quietRun(i, j);
     const size_t limit = static_cast<size_t>(std::min<int>(run.stop, columns + 1) - j);
@@ -181,6 +180,50 @@ void scanRow(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int16_t
       ++j;
     }
   }
+}
+
+// Generates row i into slot 0 of the window. Every column is written, so the
+// buffer needs no clearing: bytes from `columns` on are never written at all.
+template <ScanningRecipe R>
+void scanRow(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int16_t columns) {
+  recipe.startRow(window.newest(), i, columns);
+  scanRowFrom(recipe, draws, window, i, 1, columns);
+}
+
+// A scanning recipe that changes no row once the next has begun (it pastes
+// nothing) may also declare
+//
+//   const char* quietLine(int32_t i, int16_t columns);
+//       row i as startRow writes it, then CR LF, in memory that stays
+//       unchanged for the rest of the run, as long as `columns` does;
+//
+// the frame then writes each row as soon as it is made, and a row in which
+// nothing happens from where its quiet line stands.
+template <class R>
+concept LineRecipe = ScanningRecipe<R> && requires(R recipe, int32_t i, int16_t columns) {
+  { recipe.quietLine(i, columns) } -> std::same_as<const char*>;
+};
+
+// Makes the draws of row i. Returns true when nothing happens in it: the
+// row is its quiet line, and slot 0 is left as it was. Otherwise generates
+// the row into slot 0 as scanRow does.
+template <LineRecipe R>
+bool scanRowUnlessQuiet(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
+                        int16_t columns) {
+  const QuietRun run = recipe.quietRun(i, 1);
+  if (!run.pattern.rare || run.pattern.digit >= 0) {
+    scanRow(recipe, draws, window, i, columns);
+    return false;
+  }
+  // Cells of this kind write nothing into the row while they are quiet.
+  const size_t limit = static_cast<size_t>(std::min<int>(run.stop, columns + 1) - 1);
+  const size_t quiet = walkQuietCells(draws, run.pattern, limit, nullptr);
+  if (quiet == static_cast<size_t>(columns)) return true;
+  recipe.startRow(window.newest(), i, columns);
+  const int16_t j = static_cast<int16_t>(1 + quiet);
+  recipe.pictureCell(draws, window, i, j);
+  scanRowFrom(recipe, draws, window, i, static_cast<int16_t>(j + 1), columns);
+  return false;
 }
 
 #endif  // SUPPORT_CELL_SCANNER_H_

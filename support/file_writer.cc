@@ -45,12 +45,45 @@ void FileWriter::appendAcrossBlocks(const char* data, size_t size) {
   // last is one whole block at an offset that is a multiple of the block.
   while (size > 0 && ok()) {
     const size_t n = std::min(size, capacity_ - used_);
-    std::memcpy(buffer_.get() + used_, data, n);
-    used_ += n;
+    std::memcpy(buffer_.get() + copied_, data, n);
+    addPiece(buffer_.get() + copied_, n, true);
     data += n;
     size -= n;
     if (used_ == capacity_) flush();
   }
+}
+
+void FileWriter::appendInPlace(const char* data, size_t size) {
+  while (size > 0 && ok()) {
+    const size_t n = std::min(size, capacity_ - used_);
+    // A block that refers to too many stretches takes copies instead.
+    if (pieceCount_ + 1 >= kMaxPieces) {
+      appendAcrossBlocks(data, n);
+    } else {
+      addPiece(data, n, false);
+      if (used_ == capacity_) flush();
+    }
+    data += n;
+    size -= n;
+  }
+}
+
+void FileWriter::addPiece(const char* data, size_t size, bool copied) {
+  if (copied && pieceCount_ == 0) {
+    // The block is still the buffer's start.
+    used_ += size;
+    copied_ += size;
+    return;
+  }
+  if (pieceCount_ == 0 && copied_ > 0) pieces_[pieceCount_++] = {buffer_.get(), copied_};
+  iovec& last = pieces_[pieceCount_ == 0 ? 0 : pieceCount_ - 1];
+  if (pieceCount_ > 0 && static_cast<const char*>(last.iov_base) + last.iov_len == data) {
+    last.iov_len += size;
+  } else {
+    pieces_[pieceCount_++] = {const_cast<char*>(data), size};
+  }
+  used_ += size;
+  if (copied) copied_ += size;
 }
 
 void FileWriter::preallocate(uint64_t size) {
@@ -66,7 +99,9 @@ void FileWriter::preallocate(uint64_t size) {
 
 void FileWriter::flush() {
   if (!ok() || used_ == 0) return;
-  const ssize_t written = ::write(fd_, buffer_.get(), used_);
+  const ssize_t written = pieceCount_ == 0
+                              ? ::write(fd_, buffer_.get(), used_)
+                              : ::writev(fd_, pieces_.data(), static_cast<int>(pieceCount_));
   if (written < 0) {
     fail(errno, Operation::kWrite);
   } else {
@@ -74,7 +109,7 @@ void FileWriter::flush() {
     // No retry: what the system took stays, the rest is reported lost.
     if (static_cast<size_t>(written) < used_) fail(kShortWrite, Operation::kWrite);
   }
-  used_ = 0;
+  used_ = copied_ = pieceCount_ = 0;
 }
 
 void FileWriter::close() {
@@ -91,5 +126,5 @@ void FileWriter::close() {
 
 void FileWriter::fail(int code, Operation operation) {
   failure_ = Failure{code, operation, name_};
-  used_ = 0;
+  used_ = copied_ = pieceCount_ = 0;
 }

@@ -1,11 +1,16 @@
 // A buffered writer that owns one file descriptor, hands the system whole
-// blocks, and keeps the first failure. Bytes are written exactly as given.
+// blocks, and keeps the first failure. Bytes are written exactly as given:
+// copied into the block, or, where the caller keeps them in place, written
+// from where they stand.
 
 #ifndef SUPPORT_FILE_WRITER_H_
 #define SUPPORT_FILE_WRITER_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/uio.h>
+
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -35,13 +40,19 @@ class FileWriter {
 
   // Once the writer has failed, nothing more reaches the descriptor.
   void append(const char* data, size_t size) {
-    if (size < capacity_ - used_) {
+    if (pieceCount_ == 0 && size < capacity_ - used_) {
       std::memcpy(buffer_.get() + used_, data, size);
       used_ += size;
+      copied_ = used_;
     } else {
       appendAcrossBlocks(data, size);
     }
   }
+
+  // Appends bytes that stay where they are, unchanged, until the writer is
+  // closed: the block refers to them instead of copying them, and they go
+  // to the system from there, gathered with the rest of the block.
+  void appendInPlace(const char* data, size_t size);
   void append(std::string_view text) { append(text.data(), text.size()); }
 
   // Ends a line with CR LF, the line end of every file of the suite.
@@ -67,14 +78,26 @@ class FileWriter {
   const Failure& failure() const { return failure_; }
 
  private:
+  // A block may refer to this many stretches of bytes; past that, bytes
+  // are copied.
+  static constexpr size_t kMaxPieces = 256;
+
   void appendAcrossBlocks(const char* data, size_t size);
+  // Appends to the block a stretch of `size` bytes at `data`, which lie in
+  // the buffer when `copied`. REQUIRES: size <= capacity_ - used_.
+  void addPiece(const char* data, size_t size, bool copied);
   void fail(int code, Operation operation);
 
   int fd_;
   std::string_view name_;
   std::unique_ptr<char[]> buffer_;
   size_t capacity_;
-  size_t used_ = 0;
+  size_t used_ = 0;    // bytes of the block being filled
+  size_t copied_ = 0;  // of them in the buffer, from its start
+  // The block's stretches in order, once it refers to bytes in place; until
+  // then the block is the buffer's first used_ bytes.
+  std::array<iovec, kMaxPieces> pieces_;
+  size_t pieceCount_ = 0;
   uint64_t written_ = 0;   // bytes the system has taken
   uint64_t reserved_ = 0;  // bytes preallocated
   bool flushEachLine_;

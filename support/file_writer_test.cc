@@ -40,6 +40,59 @@ TEST(FileWriterTest, WritesWholeBlocksThenTheRest) {
   ::close(ends[1]);
 }
 
+// The messages that reached the receiving end, in order.
+std::vector<std::string> messages(int receiver) {
+  std::vector<std::string> received;
+  char message[1 << 14];
+  ssize_t n;
+  while ((n = ::recv(receiver, message, sizeof message, MSG_DONTWAIT)) > 0) {
+    received.emplace_back(message, static_cast<size_t>(n));
+  }
+  return received;
+}
+
+TEST(FileWriterTest, BytesInPlaceGoOutInOrderInWholeBlocks) {
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+  FileWriter writer(ends[0], "socket", 8, false);
+  const std::string kept = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  writer.append("ab", 2);
+  writer.appendInPlace(kept.data(), 5);    // after copied bytes, to the block's end but one
+  writer.append("cd", 2);                  // across the block's end
+  writer.appendInPlace(kept.data() + 5, 13);  // from the start of a block, across two ends
+  writer.append("e", 1);
+  writer.appendInPlace(kept.data() + 18, 8);
+  writer.close();
+  EXPECT_EQ(messages(ends[1]),
+            std::vector<std::string>({"abABCDEc", "dFGHIJKL", "MNOPQReS", "TUVWXYZ"}));
+  EXPECT_TRUE(writer.ok());
+  ::close(ends[1]);
+}
+
+TEST(FileWriterTest, BytesInPlaceAreCopiedPastTheStretchesABlockHolds) {
+  // Many short stretches in place, each followed by a copied byte: a block
+  // holds a few hundred stretches, and then takes copies.
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+  FileWriter writer(ends[0], "socket", 4096, false);
+  const std::string kept = "xyz";
+  std::string expected;
+  for (int n = 0; n < 1500; ++n) {
+    writer.appendInPlace(kept.data(), 3);
+    writer.append(n % 2 ? "1" : "0", 1);
+    expected += n % 2 ? "xyz1" : "xyz0";
+  }
+  writer.close();
+  std::string received;
+  for (const std::string& message : messages(ends[1])) {
+    EXPECT_TRUE(message.size() == 4096 || received.size() + message.size() == expected.size());
+    received += message;
+  }
+  EXPECT_EQ(received, expected);
+  EXPECT_TRUE(writer.ok());
+  ::close(ends[1]);
+}
+
 TEST(FileWriterTest, FlushesEachLineWhenAsked) {
   int ends[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);

@@ -19,6 +19,7 @@
 #ifndef SUPPORT_GENERATION_FRAME_H_
 #define SUPPORT_GENERATION_FRAME_H_
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 
@@ -57,28 +58,15 @@ void writeCount(int32_t value, FileWriter& out);
 // Both write the same bytes.
 enum class PicturePath { kFast, kReference };
 
-// The passes of the picture phase: `generateRow` fills slot 0 with row i;
-// the frame writes each row once it is the oldest, and the progress lines.
-// Rows that `generateRow` always completes are written without looking for
-// their end.
-template <bool kCompleteRows, class GenerateRow>
-Failure generatePicture(const TestParams& params, RowWindow& window, FileWriter& file,
-                        FileWriter& progress, GenerateRow generateRow) {
+// The passes of the picture phase, with a progress line every hundred:
+// `pass` makes pass i and writes what it finishes. Stops at the first
+// failure of either writer.
+template <class Pass>
+Failure runPasses(const TestParams& params, FileWriter& file, FileWriter& progress, Pass pass) {
   const int32_t passes = params.rows + params.side;
   for (int32_t i = 1; i <= passes; ++i) {
-    generateRow(i);
-    // The oldest slot holds row i-S+1; row 1 and the rows after N+1 never
-    // reach the file.
-    if (i > params.side) {
-      if constexpr (kCompleteRows) {
-        file.append(window.oldest(), static_cast<size_t>(params.columns));
-      } else {
-        file.append(window.oldestText());
-      }
-      file.endLine();
-      if (!file.ok()) return file.failure();
-    }
-    window.rotate();
+    pass(i);
+    if (!file.ok()) return file.failure();
     if (i % kProgressInterval == 0) {
       writeCount(i, progress);
       if (!progress.ok()) return progress.failure();
@@ -112,15 +100,47 @@ Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& rand
   }
 
   recipe.startPicture();
-  if constexpr (kPath == PicturePath::kFast && ScanningRecipe<R>) {
+  // After pass i the oldest slot holds row i-S+1, which is written then: row
+  // 1 and the rows after N+1 never reach the file.
+  const size_t columns = static_cast<size_t>(params.columns);
+  if constexpr (kPath == PicturePath::kFast && LineRecipe<R>) {
+    // A row in which nothing happens is left out of its slot, and goes out
+    // from where its quiet line stands.
     DrawStream draws(random.state());
-    return generatePicture<true>(params, window, file, progress, [&](int32_t i) {
+    std::array<bool, kMaxSide> quiet{};  // of row r, at r modulo S
+    const int side = params.side;
+    return runPasses(params, file, progress, [&](int32_t i) {
+      quiet[i % side] = scanRowUnlessQuiet(recipe, draws, window, i, params.columns);
+      if (i > side) {
+        const int32_t r = i - side + 1;
+        if (quiet[r % side]) {
+          file.appendInPlace(recipe.quietLine(r, params.columns), columns + 2);
+        } else {
+          file.append(window.oldest(), columns);
+          file.endLine();
+        }
+      }
+      window.rotate();
+    });
+  } else if constexpr (kPath == PicturePath::kFast && ScanningRecipe<R>) {
+    DrawStream draws(random.state());
+    return runPasses(params, file, progress, [&](int32_t i) {
       scanRow(recipe, draws, window, i, params.columns);
+      if (i > params.side) {
+        file.append(window.oldest(), columns);
+        file.endLine();
+      }
+      window.rotate();
     });
   } else {
-    return generatePicture<false>(params, window, file, progress, [&](int32_t i) {
+    return runPasses(params, file, progress, [&](int32_t i) {
       window.clearNewest();
       for (int16_t j = 1; j <= params.columns; ++j) recipe.pictureCell(random, window, i, j);
+      if (i > params.side) {
+        file.append(window.oldestText());
+        file.endLine();
+      }
+      window.rotate();
     });
   }
 }
