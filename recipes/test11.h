@@ -56,6 +56,16 @@ class Test11Recipe {
 
   void startRow(char* row, int32_t, int16_t columns) const { std::memset(row, '1', columns); }
 
+  // A row of ones, cut to `columns` and ended.
+  const char* quietLine(int32_t, int16_t columns) {
+    if (columns != lineColumns_) {
+      std::memset(onesLine_, '1', columns);
+      std::memcpy(onesLine_ + columns, "\r\n", 2);
+      lineColumns_ = columns;
+    }
+    return onesLine_;
+  }
+
   const Observer& observer() const { return observer_; }
 
  private:
@@ -74,6 +84,8 @@ class Test11Recipe {
   int32_t rowTarget_ = 0;
   bool pasteRun_ = false;
   Observer observer_;
+  char onesLine_[kMaxColumns + 2];
+  int16_t lineColumns_ = 0;
 };
 
 #endif  // RECIPES_TEST11_H_

@@ -190,15 +190,14 @@ void scanRow(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int16_t
   scanRowFrom(recipe, draws, window, i, 1, columns);
 }
 
-// A scanning recipe that changes no row once the next has begun (it pastes
-// nothing) may also declare
+// A scanning recipe may also declare
 //
 //   const char* quietLine(int32_t i, int16_t columns);
 //       row i as startRow writes it, then CR LF, in memory that stays
 //       unchanged for the rest of the run, as long as `columns` does;
 //
-// the frame then writes each row as soon as it is made, and a row in which
-// nothing happens from where its quiet line stands.
+// a row in which nothing happens is then not written into its slot, and
+// goes out from where its quiet line stands unless a paste changes it.
 template <class R>
 concept LineRecipe = ScanningRecipe<R> && requires(R recipe, int32_t i, int16_t columns) {
   { recipe.quietLine(i, columns) } -> std::same_as<const char*>;

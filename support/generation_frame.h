@@ -19,7 +19,6 @@
 #ifndef SUPPORT_GENERATION_FRAME_H_
 #define SUPPORT_GENERATION_FRAME_H_
 
-#include <array>
 #include <concepts>
 #include <cstdint>
 
@@ -103,32 +102,25 @@ Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& rand
   // After pass i the oldest slot holds row i-S+1, which is written then: row
   // 1 and the rows after N+1 never reach the file.
   const size_t columns = static_cast<size_t>(params.columns);
-  if constexpr (kPath == PicturePath::kFast && LineRecipe<R>) {
-    // A row in which nothing happens is left out of its slot, and goes out
-    // from where its quiet line stands.
+  if constexpr (kPath == PicturePath::kFast && ScanningRecipe<R>) {
     DrawStream draws(random.state());
-    std::array<bool, kMaxSide> quiet{};  // of row r, at r modulo S
-    const int side = params.side;
     return runPasses(params, file, progress, [&](int32_t i) {
-      quiet[i % side] = scanRowUnlessQuiet(recipe, draws, window, i, params.columns);
-      if (i > side) {
-        const int32_t r = i - side + 1;
-        if (quiet[r % side]) {
-          file.appendInPlace(recipe.quietLine(r, params.columns), columns + 2);
+      if constexpr (LineRecipe<R>) {
+        // A row in which nothing happens is left to its quiet line, which
+        // goes out from where it stands unless a paste changes the row.
+        if (scanRowUnlessQuiet(recipe, draws, window, i, params.columns)) {
+          window.standIn(recipe.quietLine(i, params.columns), params.columns);
+        }
+      } else {
+        scanRow(recipe, draws, window, i, params.columns);
+      }
+      if (i > params.side) {
+        if (const char* line = window.oldestStandIn()) {
+          file.appendInPlace(line, columns + 2);
         } else {
           file.append(window.oldest(), columns);
           file.endLine();
         }
-      }
-      window.rotate();
-    });
-  } else if constexpr (kPath == PicturePath::kFast && ScanningRecipe<R>) {
-    DrawStream draws(random.state());
-    return runPasses(params, file, progress, [&](int32_t i) {
-      scanRow(recipe, draws, window, i, params.columns);
-      if (i > params.side) {
-        file.append(window.oldest(), columns);
-        file.endLine();
       }
       window.rotate();
     });

@@ -5,6 +5,8 @@
 #ifndef SUPPORT_ROW_WINDOW_H_
 #define SUPPORT_ROW_WINDOW_H_
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -30,12 +32,28 @@ class RowWindow {
 
   // REQUIRES: -(side-1) <= slotNumber <= 0.
   char* slot(int slotNumber) {
-    int index = newest_ - slotNumber;
-    if (index >= side_) index -= side_;
-    return buffers_.get() + static_cast<size_t>(index) * kStride;
+    const int index = indexOf(slotNumber);
+    char* row = buffers_.get() + static_cast<size_t>(index) * kStride;
+    if (standIns_[index] != nullptr) {
+      std::memcpy(row, standIns_[index], standInColumns_);
+      standIns_[index] = nullptr;
+    }
+    return row;
   }
   char* newest() { return slot(0); }
   char* oldest() { return slot(1 - side_); }
+
+  // Row i in slot 0 is `line`, its `columns` digits and its line end, which
+  // stands in for the row: the digits are copied into the slot only when it
+  // is first asked for. `line` stays unchanged while the row is in the window.
+  void standIn(const char* line, int columns) {
+    standIns_[indexOf(0)] = line;
+    standInColumns_ = static_cast<size_t>(columns);
+  }
+
+  // The line that stands in for the oldest row, or nullptr when its slot
+  // holds it.
+  const char* oldestStandIn() const { return standIns_[indexOf(1 - side_)]; }
 
   void clearNewest() { std::memset(newest(), 0, kRowBytes); }
 
@@ -47,7 +65,10 @@ class RowWindow {
   }
 
   // Every slot -a becomes slot -(a+1); the oldest buffer becomes slot 0.
-  void rotate() { newest_ = newest_ == 0 ? side_ - 1 : newest_ - 1; }
+  void rotate() {
+    newest_ = newest_ == 0 ? side_ - 1 : newest_ - 1;
+    standIns_[newest_] = nullptr;
+  }
 
  private:
   // kRowBytes rounded up to whole cache lines, and one line more: slots whose
@@ -55,9 +76,16 @@ class RowWindow {
   // wait on false dependencies between their loads and stores.
   static constexpr size_t kStride = 1088;
 
+  int indexOf(int slotNumber) const {
+    const int index = newest_ - slotNumber;
+    return index >= side_ ? index - side_ : index;
+  }
+
   int side_;
   int newest_ = 0;  // buffer index of slot 0; slot -a is at newest_ + a, wrapped
   std::unique_ptr<char[]> buffers_;
+  std::array<const char*, kMaxSide> standIns_{};  // by buffer index
+  size_t standInColumns_ = 0;
 };
 
 #endif  // SUPPORT_ROW_WINDOW_H_
