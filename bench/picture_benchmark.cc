@@ -67,7 +67,7 @@ void fillLanes(benchmark::State& state) {
 void findHitPositions(benchmark::State& state) {
   constexpr uint32_t kPictureDraws = 100000000;
   HitPositions positions(kSeed, DrawTest{kTest08Background.defectBound, 0});
-  for (auto _ : state) benchmark::DoNotOptimize(positions.find(0, kPictureDraws).size());
+  for (auto _ : state) benchmark::DoNotOptimize(positions.find(0, kPictureDraws).offsets.size());
   state.counters["per_draw"] = perItem(kPictureDraws);
 }
 

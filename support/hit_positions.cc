@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <utility>
 
 #include "support/random_source.h"
 
@@ -164,26 +163,26 @@ HitPositions::HitPositions(uint32_t state, DrawTest test) {
   }
 }
 
-std::span<const uint32_t> HitPositions::find(uint64_t from, uint32_t count) {
+HitPositions::Hits HitPositions::find(uint64_t from, uint32_t count) {
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) return findWith<true>(from, count);
 #endif
   return findWith<false>(from, count);
 }
 
-std::span<const uint32_t> HitPositions::findSerially(uint64_t from, uint32_t count) {
+HitPositions::Hits HitPositions::findSerially(uint64_t from, uint32_t count) {
   return findWith<false>(from, count);
 }
 
 template <bool kVector>
-std::span<const uint32_t> HitPositions::findWith(uint64_t from, uint32_t count) {
+HitPositions::Hits HitPositions::findWith(uint64_t from, uint32_t count) {
   // Positions are taken modulo 2^31, the period of the stream.
   const uint32_t start = static_cast<uint32_t>(from);
   size_t n = 0;
   for (const Run& run : runs_) {
     // Room for every value of the run, and for the whole vector stored last.
-    if (hits_.size() < n + run.length + kLanes) hits_.resize(2 * (n + run.length + kLanes));
-    uint32_t* out = hits_.data() + n;
+    if (found_.size() < n + run.length + kLanes) found_.resize(2 * (n + run.length + kLanes));
+    uint32_t* out = found_.data() + n;
 #if defined(__x86_64__)
     if constexpr (kVector) {
       n += findInRunAvx2(run.differences, run.length, start, count, out);
@@ -192,32 +191,17 @@ std::span<const uint32_t> HitPositions::findWith(uint64_t from, uint32_t count) 
 #endif
     n += findInRunSerially(run.differences, run.length, start, count, out);
   }
-  sortHits(n, count);
-  return {hits_.data(), n};
-}
-
-void HitPositions::sortHits(size_t n, uint32_t count) {
-  // A radix sort, from the lowest digit up, with digits of few enough bits
-  // that the places each pass writes to stay in the cache. One pass counts
-  // the hits of every digit value; each further pass moves them.
-  constexpr int kDigitBits = 9;
-  constexpr uint32_t kDigits = uint32_t{1} << kDigitBits;
-  constexpr int kMaxPasses = (32 + kDigitBits - 1) / kDigitBits;
-  if (n < 2) return;
-  if (sorted_.size() < n) sorted_.resize(hits_.size());
-  const int passes = (static_cast<int>(std::bit_width(count - 1)) + kDigitBits - 1) / kDigitBits;
-  std::array<std::array<uint32_t, kDigits>, kMaxPasses> starts{};
-  for (size_t h = 0; h < n; ++h) {
-    for (int pass = 0; pass < passes; ++pass) ++starts[pass][(hits_[h] >> (kDigitBits * pass)) % kDigits];
-  }
-  uint32_t* from = hits_.data();
-  uint32_t* to = sorted_.data();
-  for (int pass = 0; pass < passes; ++pass) {
-    uint32_t start = 0;
-    for (uint32_t& digitStart : starts[pass]) start += std::exchange(digitStart, start);
-    const int shift = kDigitBits * pass;
-    for (size_t h = 0; h < n; ++h) to[starts[pass][(from[h] >> shift) % kDigits]++] = from[h];
-    std::swap(from, to);
-  }
-  if (from != hits_.data()) std::copy(from, from + n, hits_.data());
+  // One pass of a counting sort by bucket.
+  const size_t buckets = (static_cast<size_t>(count) >> kBucketBits) + 1;
+  bucketEnds_.assign(buckets, 0);
+  for (size_t h = 0; h < n; ++h) ++bucketEnds_[found_[h] >> kBucketBits];
+  uint32_t end = 0;
+  for (uint32_t& bucketEnd : bucketEnds_) bucketEnd = end += bucketEnd;
+  if (hits_.size() < n) hits_.resize(found_.size());
+  for (size_t h = n; h-- > 0;) hits_[--bucketEnds_[found_[h] >> kBucketBits]] = found_[h];
+  // Each bucket's count moved its end to its start, which is the end of the
+  // bucket before.
+  std::copy(bucketEnds_.begin() + 1, bucketEnds_.end(), bucketEnds_.begin());
+  bucketEnds_.back() = static_cast<uint32_t>(n);
+  return {{hits_.data(), n}, bucketEnds_};
 }

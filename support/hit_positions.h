@@ -39,13 +39,25 @@ class HitPositions {
   HitPositions(const HitPositions&) = delete;
   HitPositions& operator=(const HitPositions&) = delete;
 
-  // The draws at positions from .. from + count - 1 that meet the test, as
-  // ascending offsets from `from`; valid until the next call.
+  // Hits are put in order by buckets of 2^kBucketBits draws only: the
+  // order within a bucket is left to be made where it is needed.
+  static constexpr int kBucketBits = 16;
+
+  // The hits of one call of find(), as offsets from its `from`: bucket b
+  // holds, in no particular order, the offsets in [b, b + 1) times
+  // 2^kBucketBits, at [bucketEnds[b-1], bucketEnds[b]) of `offsets` (from 0
+  // for b = 0). Valid until the next call.
+  struct Hits {
+    std::span<uint32_t> offsets;
+    std::span<const uint32_t> bucketEnds;
+  };
+
+  // The draws at positions from .. from + count - 1 that meet the test.
   // REQUIRES: count <= kMaxCount.
-  std::span<const uint32_t> find(uint64_t from, uint32_t count);
+  Hits find(uint64_t from, uint32_t count);
 
   // The portable form of find().
-  std::span<const uint32_t> findSerially(uint64_t from, uint32_t count);
+  Hits findSerially(uint64_t from, uint32_t count);
 
  private:
   // The values y of one run, and the positions of the draws with them: lane
@@ -57,13 +69,12 @@ class HitPositions {
   };
 
   template <bool kVector>
-  std::span<const uint32_t> findWith(uint64_t from, uint32_t count);
-  // Sorts the first n hits, which are below count.
-  void sortHits(size_t n, uint32_t count);
+  Hits findWith(uint64_t from, uint32_t count);
 
   std::vector<Run> runs_;
-  std::vector<uint32_t> hits_;
-  std::vector<uint32_t> sorted_;  // room for the passes of the sort
+  std::vector<uint32_t> found_;  // the hits in the order they are found
+  std::vector<uint32_t> hits_;   // and by bucket
+  std::vector<uint32_t> bucketEnds_;
 };
 
 #endif  // SUPPORT_HIT_POSITIONS_H_

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "support/draw_lanes.h"
@@ -32,6 +33,23 @@ uint32_t stateBeforeTheLargest() {
   return (inverse * RandomSource::kStateMask) & RandomSource::kStateMask;
 }
 
+// The hits, each bucket checked to hold its own offsets and then sorted.
+std::vector<uint32_t> inOrder(const HitPositions::Hits& hits) {
+  std::vector<uint32_t> sorted;
+  uint32_t bucketStart = 0;
+  for (size_t b = 0; b < hits.bucketEnds.size(); ++b) {
+    const uint32_t bucketEnd = hits.bucketEnds[b];
+    std::vector<uint32_t> bucket(hits.offsets.begin() + bucketStart,
+                                 hits.offsets.begin() + bucketEnd);
+    for (uint32_t offset : bucket) EXPECT_EQ(offset >> HitPositions::kBucketBits, b);
+    std::sort(bucket.begin(), bucket.end());
+    sorted.insert(sorted.end(), bucket.begin(), bucket.end());
+    bucketStart = bucketEnd;
+  }
+  EXPECT_EQ(bucketStart, hits.offsets.size());
+  return sorted;
+}
+
 TEST(HitPositionsTest, SameAsMakingEveryDraw) {
   struct Case {
     const char* name;
@@ -60,10 +78,8 @@ TEST(HitPositionsTest, SameAsMakingEveryDraw) {
     SCOPED_TRACE(c.name);
     const std::vector<uint32_t> expected = hitsOneByOne(c.state, c.test, c.from, c.count);
     HitPositions positions(c.state, c.test);
-    std::span<const uint32_t> fast = positions.find(c.from, c.count);
-    EXPECT_EQ(std::vector<uint32_t>(fast.begin(), fast.end()), expected);
-    std::span<const uint32_t> portable = positions.findSerially(c.from, c.count);
-    EXPECT_EQ(std::vector<uint32_t>(portable.begin(), portable.end()), expected);
+    EXPECT_EQ(inOrder(positions.find(c.from, c.count)), expected);
+    EXPECT_EQ(inOrder(positions.findSerially(c.from, c.count)), expected);
   }
 }
 

@@ -1,18 +1,41 @@
 #include "support/rare_hits.h"
 
+#include <algorithm>
+#include <span>
+
 uint64_t RareHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) {
+  if (end <= from) return end;
   if (end > windowEnd_) {
     // The new window starts where the search does, so that it holds the
     // whole search; hits before `from` are never asked for again.
     windowStart_ = from;
     windowEnd_ = from + window_;
     hits_ = positions_.find(windowStart_, window_);
+    sortedBuckets_ = 0;
     nextHit_ = 0;
   }
+  // The hits are put in order from the bucket of the search's start to the
+  // one of its end, where they were not yet: the buckets before lie behind
+  // the search, and a hit in a later bucket lies past its end wherever it
+  // stands.
   const uint64_t first = from - windowStart_;
-  while (nextHit_ < hits_.size() && hits_[nextHit_] < first) ++nextHit_;
-  for (size_t h = nextHit_; h < hits_.size(); ++h) {
-    const uint64_t position = windowStart_ + hits_[h];
+  const size_t firstBucket = static_cast<size_t>(first >> HitPositions::kBucketBits);
+  const size_t lastBucket = static_cast<size_t>((end - 1 - windowStart_) >> HitPositions::kBucketBits);
+  const auto bucketStart = [this](size_t bucket) {
+    return bucket == 0 ? size_t{0} : size_t{hits_.bucketEnds[bucket - 1]};
+  };
+  if (sortedBuckets_ < firstBucket && firstBucket < hits_.bucketEnds.size()) {
+    sortedBuckets_ = firstBucket;
+    nextHit_ = std::max(nextHit_, bucketStart(firstBucket));
+  }
+  uint32_t* offsets = hits_.offsets.data();
+  for (; sortedBuckets_ <= lastBucket && sortedBuckets_ < hits_.bucketEnds.size(); ++sortedBuckets_) {
+    std::sort(offsets + bucketStart(sortedBuckets_), offsets + hits_.bucketEnds[sortedBuckets_]);
+  }
+  const std::span<const uint32_t> hits = hits_.offsets;
+  while (nextHit_ < hits.size() && hits[nextHit_] < first) ++nextHit_;
+  for (size_t h = nextHit_; h < hits.size(); ++h) {
+    const uint64_t position = windowStart_ + hits[h];
     if (position >= end) break;
     if ((position - from) % stride == offset) return position;
   }

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "support/draw_test.h"
 #include "support/hit_positions.h"
@@ -42,8 +41,9 @@ class RareHits {
   uint32_t window_;
   uint64_t windowStart_ = 0;  // of the first draw of the window whose hits are found
   uint64_t windowEnd_ = 0;    // of the draw after it; equal to windowStart_ before the first
-  std::span<const uint32_t> hits_;  // of the window, as offsets from its start
-  size_t nextHit_ = 0;              // the first of them that may be at `from` or later
+  HitPositions::Hits hits_;  // of the window, as offsets from its start
+  size_t sortedBuckets_ = 0;  // the buckets of hits put in order so far
+  size_t nextHit_ = 0;        // the first hit that may be at `from` or later
 };
 
 #endif  // SUPPORT_RARE_HITS_H_

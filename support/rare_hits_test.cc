@@ -31,7 +31,8 @@ TEST(RareHitsTest, SameAsMakingEveryDraw) {
       while (expected < end && !met[expected]) expected += stride;
       ASSERT_EQ(hits.next(from, end, stride, offset), std::min(expected, end))
           << "round " << round << ", from " << from;
-      from += static_cast<uint64_t>(round) * 7 % 1500;
+      // Now and then a jump past whole buckets of hits, as between paste runs.
+      from += round % 50 == 49 ? 150000 : static_cast<uint64_t>(round) * 7 % 1500;
     }
   }
 }
