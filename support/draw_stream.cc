@@ -211,7 +211,7 @@ RareHits& DrawStream::rareHits(DrawTest test) {
       break;
     }
   }
-  *slot = std::make_unique<RareHits>(start_, test);
+  *slot = std::make_unique<RareHits>(start_, test, rareWindow_);
   return **slot;
 }
 

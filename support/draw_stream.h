@@ -8,6 +8,7 @@
 #ifndef SUPPORT_DRAW_STREAM_H_
 #define SUPPORT_DRAW_STREAM_H_
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,9 +40,18 @@ class DrawStream {
 
   // The most rare tests whose hits are kept at once.
   static constexpr size_t kMaxRareTests = 8;
+  // The shortest window of draws whose hits are found at once.
+  static constexpr uint32_t kMinRareWindow = uint32_t{1} << 20;
 
-  // Continues where a random source with `state` stands.
-  explicit DrawStream(uint32_t state) : start_(state), lanes_(state), random_(state) {}
+  // Continues where a random source with `state` stands. `expectedDraws`,
+  // about how many draws the stream will make, sets the windows in which
+  // the hits of rare tests are found at a time: no longer than needed.
+  explicit DrawStream(uint32_t state, uint64_t expectedDraws = RareHits::kWindow)
+      : start_(state),
+        rareWindow_(static_cast<uint32_t>(std::clamp<uint64_t>(expectedDraws, kMinRareWindow,
+                                                                RareHits::kWindow))),
+        lanes_(state),
+        random_(state) {}
   DrawStream(const DrawStream&) = delete;
   DrawStream& operator=(const DrawStream&) = delete;
 
@@ -114,6 +124,7 @@ class DrawStream {
 
   // Positions in the stream count the draws from the first one on.
   uint32_t start_;  // the state before position 0
+  uint32_t rareWindow_;
   bool computed_ = true;
   // While computed_: the draws of the buffer, from position base_ on.
   DrawLanes lanes_;  // the generator, after the last draw computed

@@ -103,7 +103,9 @@ Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& rand
   // 1 and the rows after N+1 never reach the file.
   const size_t columns = static_cast<size_t>(params.columns);
   if constexpr (kPath == PicturePath::kFast && ScanningRecipe<R>) {
-    DrawStream draws(random.state());
+    // Most cells make up to three draws while nothing happens.
+    const uint64_t cells = static_cast<uint64_t>(params.rows + params.side) * columns;
+    DrawStream draws(random.state(), 3 * cells);
     return runPasses(params, file, progress, [&](int32_t i) {
       if constexpr (LineRecipe<R>) {
         // A row in which nothing happens is left to its quiet line, which
