@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "support/cell_scanner.h"
+#include "support/quiet_line.h"
 #include "support/random_source.h"
 #include "support/row_window.h"
 
@@ -90,14 +91,9 @@ class PeriodicBackgroundRecipe {
 
   // The background rows of both phases, cut to `columns` and ended.
   const char* quietLine(int32_t i, int16_t columns) {
-    if (columns != lineColumns_) {
-      for (int phase = 0; phase < 2; ++phase) {
-        std::memcpy(backgroundLines_[phase], backgroundRows_[phase], columns);
-        std::memcpy(backgroundLines_[phase] + columns, "\r\n", 2);
-      }
-      lineColumns_ = columns;
-    }
-    return backgroundLines_[i / kPattern.rowDivisor % 2];
+    const int phase = i / kPattern.rowDivisor % 2;
+    return backgroundLines_[phase].get(
+        columns, [&](char* out) { std::memcpy(out, backgroundRows_[phase], columns); });
   }
 
  private:
@@ -111,9 +107,7 @@ class PeriodicBackgroundRecipe {
   bool pairFlag_ = false;  // a partner cell is pending
   // The background of the rows whose phase r div rowDivisor mod 2 is 0 and 1.
   char backgroundRows_[2][kMaxColumns];
-  // The same as lines of lineColumns_ digits, once asked for.
-  char backgroundLines_[2][kMaxColumns + 2];
-  int16_t lineColumns_ = 0;
+  QuietLine backgroundLines_[2];
 };
 
 #endif  // RECIPES_PERIODIC_BACKGROUND_RECIPE_H_

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "support/cell_scanner.h"
+#include "support/quiet_line.h"
 #include "support/random_source.h"
 #include "support/row_window.h"
 #include "support/template_store.h"
@@ -57,13 +58,8 @@ class Test11Recipe {
   void startRow(char* row, int32_t, int16_t columns) const { std::memset(row, '1', columns); }
 
   // A row of ones, cut to `columns` and ended.
-  const char* quietLine(int32_t, int16_t columns) {
-    if (columns != lineColumns_) {
-      std::memset(onesLine_, '1', columns);
-      std::memcpy(onesLine_ + columns, "\r\n", 2);
-      lineColumns_ = columns;
-    }
-    return onesLine_;
+  const char* quietLine(int32_t i, int16_t columns) {
+    return ones_.get(columns, [&](char* out) { startRow(out, i, columns); });
   }
 
   const Observer& observer() const { return observer_; }
@@ -84,8 +80,7 @@ class Test11Recipe {
   int32_t rowTarget_ = 0;
   bool pasteRun_ = false;
   Observer observer_;
-  char onesLine_[kMaxColumns + 2];
-  int16_t lineColumns_ = 0;
+  QuietLine ones_;
 };
 
 #endif  // RECIPES_TEST11_H_
