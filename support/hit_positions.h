@@ -30,6 +30,9 @@ class HitPositions {
   // each of which the steps are a polynomial of degree below kOrders.
   static constexpr int kLanes = 8;
   static constexpr int kOrders = 6;
+  // Hits are put in order by buckets of 2^kBucketBits draws only: the
+  // order within a bucket is left to be made where it is needed.
+  static constexpr int kBucketBits = 16;
 
   // Position 0 is the draw after the one that left a random source at
   // `state`. The work of a call of find() grows with the number of upper
@@ -38,10 +41,6 @@ class HitPositions {
   HitPositions(uint32_t state, DrawTest test);
   HitPositions(const HitPositions&) = delete;
   HitPositions& operator=(const HitPositions&) = delete;
-
-  // Hits are put in order by buckets of 2^kBucketBits draws only: the
-  // order within a bucket is left to be made where it is needed.
-  static constexpr int kBucketBits = 16;
 
   // The hits of one call of find(), as offsets from its `from`: bucket b
   // holds, in no particular order, the offsets in [b, b + 1) times

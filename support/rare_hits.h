@@ -16,7 +16,7 @@ class RareHits {
   // about 400, found with at most 82 runs of upper halves.
   static constexpr uint16_t kMinBound = 400;
   // The draws whose hits are found at a time, by default: a few windows for
-  // the largest pictures, each with a list of hits of a megabyte at most.
+  // the largest pictures, each with at most one hit in 400 draws to keep.
   static constexpr uint32_t kWindow = uint32_t{1} << 27;
 
   // Position 0 is the draw after the one that left a random source at
