@@ -148,7 +148,10 @@ void DrawStream::refill() {
   next_ = 0;
   end_ = kept;
   // Fewer than kMaxReserve draws are kept, so one block always fits after them.
-  lanes_.fill(upper_.data() + end_);
+  if (lanes_ == nullptr) {
+    lanes_ = std::make_unique<DrawLanes>(stateAfterDraws(start_, base_ + end_));
+  }
+  lanes_->fill(upper_.data() + end_);
   end_ += kBlock;
   for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
 }
@@ -174,7 +177,11 @@ size_t DrawStream::skipQuietCells(const StridedTest& marks, size_t cells, int di
 }
 
 void DrawStream::startComputing() {
-  lanes_.restart(stateAfterDraws(start_, position_));
+  if (lanes_ == nullptr) {
+    lanes_ = std::make_unique<DrawLanes>(stateAfterDraws(start_, position_));
+  } else {
+    lanes_->restart(stateAfterDraws(start_, position_));
+  }
   base_ = position_;
   next_ = end_ = 0;
   for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;

@@ -50,7 +50,6 @@ class DrawStream {
       : start_(state),
         rareWindow_(static_cast<uint32_t>(std::clamp<uint64_t>(expectedDraws, kMinRareWindow,
                                                                 RareHits::kWindow))),
-        lanes_(state),
         random_(state) {}
   DrawStream(const DrawStream&) = delete;
   DrawStream& operator=(const DrawStream&) = delete;
@@ -127,7 +126,9 @@ class DrawStream {
   uint32_t rareWindow_;
   bool computed_ = true;
   // While computed_: the draws of the buffer, from position base_ on.
-  DrawLanes lanes_;  // the generator, after the last draw computed
+  // The generator, after the last draw computed; made when first needed,
+  // as a stream that only passes quiet cells needs none.
+  std::unique_ptr<DrawLanes> lanes_;
   uint64_t base_ = 0;
   size_t next_ = 0;
   size_t end_ = 0;

@@ -2,7 +2,8 @@
 // draws. draw(2) is bit 16 of the state, and the low bits of a generator
 // modulo a power of two follow a generator of their own: the 17 low bits
 // repeat every 2^17 draws. The digits of cells a stride apart are therefore
-// read from one period of them, laid out in the order of the cells.
+// read from one period of them, laid out in the order of the cells, which
+// jumps of the generator compute directly.
 
 #ifndef SUPPORT_DRAWN_DIGITS_H_
 #define SUPPORT_DRAWN_DIGITS_H_
@@ -11,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 class DrawnDigits {
  public:
@@ -38,7 +38,7 @@ class DrawnDigits {
 
   Layout& layout(uint32_t stride, uint32_t residue);
 
-  std::vector<char> byPosition_;  // one period of digits, by position
+  uint32_t y_;  // the generator's y = state - 1 before position 0
   // By stride and residue: stride 1, stride 2 for even and odd positions,
   // stride 3; laid out when first asked for.
   std::array<Layout, 4> layouts_;

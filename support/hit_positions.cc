@@ -197,7 +197,7 @@ HitPositions::Hits HitPositions::findWith(uint64_t from, uint32_t count) {
   for (size_t h = 0; h < n; ++h) ++bucketEnds_[found_[h] >> kBucketBits];
   uint32_t end = 0;
   for (uint32_t& bucketEnd : bucketEnds_) bucketEnd = end += bucketEnd;
-  if (hits_.size() < n) hits_.resize(found_.size());
+  if (hits_.size() < n) hits_.resize(n);
   for (size_t h = n; h-- > 0;) hits_[--bucketEnds_[found_[h] >> kBucketBits]] = found_[h];
   // Each bucket's count moved its end to its start, which is the end of the
   // bucket before.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/draw_test.h"
+#include "support/uninitialized_vector.h"
 
 class HitPositions {
  public:
@@ -71,8 +72,10 @@ class HitPositions {
   Hits findWith(uint64_t from, uint32_t count);
 
   std::vector<Run> runs_;
-  std::vector<uint32_t> found_;  // the hits in the order they are found
-  std::vector<uint32_t> hits_;   // and by bucket
+  // The hits in the order they are found, with room for a whole run after
+  // them, and by bucket.
+  UninitializedVector<uint32_t> found_;
+  UninitializedVector<uint32_t> hits_;
   std::vector<uint32_t> bucketEnds_;
 };
 

@@ -34,10 +34,24 @@ uint64_t RareHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t o
   }
   const std::span<const uint32_t> hits = hits_.offsets;
   while (nextHit_ < hits.size() && hits[nextHit_] < first) ++nextHit_;
-  for (size_t h = nextHit_; h < hits.size(); ++h) {
-    const uint64_t position = windowStart_ + hits[h];
-    if (position >= end) break;
-    if ((position - from) % stride == offset) return position;
+  // Offsets within the window fit 32 bits, and the stride is small: the
+  // remainder needs no division by a 64-bit number.
+  const uint32_t start = static_cast<uint32_t>(first);
+  const uint32_t limit = static_cast<uint32_t>(end - windowStart_);
+  const auto inPhase = [stride, offset](uint32_t past) {
+    switch (stride) {
+      case 1:
+        return true;
+      case 2:
+        return (past & 1) == offset;
+      case 3:
+        return past % 3 == offset;
+      default:
+        return past % stride == offset;
+    }
+  };
+  for (size_t h = nextHit_; h < hits.size() && hits[h] < limit; ++h) {
+    if (inPhase(hits[h] - start)) return windowStart_ + hits[h];
   }
   return end;
 }
