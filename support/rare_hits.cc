@@ -20,7 +20,8 @@ uint64_t RareHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t o
   // stands.
   const uint64_t first = from - windowStart_;
   const size_t firstBucket = static_cast<size_t>(first >> HitPositions::kBucketBits);
-  const size_t lastBucket = static_cast<size_t>((end - 1 - windowStart_) >> HitPositions::kBucketBits);
+  const size_t lastBucket =
+      static_cast<size_t>((end - 1 - windowStart_) >> HitPositions::kBucketBits);
   const auto bucketStart = [this](size_t bucket) {
     return bucket == 0 ? size_t{0} : size_t{hits_.bucketEnds[bucket - 1]};
   };
@@ -29,7 +30,8 @@ uint64_t RareHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t o
     nextHit_ = std::max(nextHit_, bucketStart(firstBucket));
   }
   uint32_t* offsets = hits_.offsets.data();
-  for (; sortedBuckets_ <= lastBucket && sortedBuckets_ < hits_.bucketEnds.size(); ++sortedBuckets_) {
+  for (; sortedBuckets_ <= lastBucket && sortedBuckets_ < hits_.bucketEnds.size();
+       ++sortedBuckets_) {
     std::sort(offsets + bucketStart(sortedBuckets_), offsets + hits_.bucketEnds[sortedBuckets_]);
   }
   const std::span<const uint32_t> hits = hits_.offsets;

@@ -34,7 +34,7 @@ struct DefaultInitAllocator : std::allocator<T> {
 };
 
 template <class T>
-  requires std::is_trivial_v<T>
+requires std::is_trivial_v<T>
 using UninitializedVector = std::vector<T, DefaultInitAllocator<T>>;
 
 #endif  // SUPPORT_UNINITIALIZED_VECTOR_H_
