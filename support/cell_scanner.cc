@@ -158,8 +158,7 @@ size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, ch
 
 }  // namespace
 
-size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
-  if (pattern.rare) return draws.skipQuietCells(pattern.marks, cells, pattern.digit, row);
+size_t walkComputedCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
   switch (pattern.stride) {
     case 1:
       return walkCells<1>(draws, pattern, cells, row);

@@ -132,11 +132,18 @@ constexpr CellPattern withLongCells(CellPattern pattern, int offset, DrawTest tr
   return pattern;
 }
 
+// walkQuietCells for cells that are walked over computed draws.
+size_t walkComputedCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row);
+
 // Walks the quiet cells of `pattern` from the stream's next draw on, at
 // most `cells` of them, and makes their draws. Writes the digit of each
 // cell whose digit is drawn into `row` (row[0] for the first cell). Returns
 // how many cells it walked: `cells`, or fewer when the next cell is an event.
-size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row);
+inline size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells,
+                             char* row) {
+  if (pattern.rare) return draws.skipQuietCells(pattern.marks, cells, pattern.digit, row);
+  return walkComputedCells(draws, pattern, cells, row);
+}
 
 // The portable form of walkQuietCells, one cell after the other.
 size_t walkQuietCellsSerially(DrawStream& draws, const CellPattern& pattern, size_t cells,

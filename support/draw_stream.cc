@@ -156,24 +156,29 @@ void DrawStream::refill() {
   for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
 }
 
-size_t DrawStream::skipQuietCells(const StridedTest& marks, size_t cells, int digit, char* row) {
+size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int digit, char* row) {
   if (computed_) stopComputing();
   const uint32_t stride = static_cast<uint32_t>(marks.stride);
   // The start of the first cell with a hit, or of the cell after the last.
   uint64_t end = position_ + cells * stride;
+  quietMarks_ = marks;
+  quietUntil_ = ~uint64_t{0};
   for (uint32_t offset = 0; offset < stride; ++offset) {
     const DrawTest test = marks.byOffset[offset];
     if (!test.tests()) continue;
-    const uint64_t hit = rareHits(test).next(position_, end, stride, offset);
+    RareHits& hits = rareHits(test);
+    const uint64_t hit = hits.next(position_, end, stride, offset);
     if (hit < end) end = hit - offset;
+    quietUntil_ = std::min(quietUntil_, hits.quietUntil());
   }
   const size_t passed = static_cast<size_t>((end - position_) / stride);
-  if (digit >= 0) {
-    if (digits_ == nullptr) digits_ = std::make_unique<DrawnDigits>(start_);
-    digits_->write(position_ + static_cast<uint64_t>(digit), stride, passed, row);
-  }
-  position_ = end;
+  passCells(stride, passed, digit, row);
   return passed;
+}
+
+void DrawStream::writeDrawnDigits(uint32_t stride, size_t cells, int digit, char* row) {
+  if (digits_ == nullptr) digits_ = std::make_unique<DrawnDigits>(start_);
+  digits_->write(position_ + static_cast<uint64_t>(digit), stride, cells, row);
 }
 
 void DrawStream::startComputing() {

@@ -48,8 +48,8 @@ class DrawStream {
   // the hits of rare tests are found at a time: no longer than needed.
   explicit DrawStream(uint32_t state, uint64_t expectedDraws = RareHits::kWindow)
       : start_(state),
-        rareWindow_(static_cast<uint32_t>(std::clamp<uint64_t>(expectedDraws, kMinRareWindow,
-                                                                RareHits::kWindow))),
+        rareWindow_(static_cast<uint32_t>(
+            std::clamp<uint64_t>(expectedDraws, kMinRareWindow, RareHits::kWindow))),
         random_(state) {}
   DrawStream(const DrawStream&) = delete;
   DrawStream& operator=(const DrawStream&) = delete;
@@ -70,7 +70,16 @@ class DrawStream {
   // REQUIRES: every test of `marks` has a bound of RareHits::kMinBound or
   // more, and cells * marks.stride <= kMaxReserve.
   size_t skipQuietCells(const StridedTest& marks, size_t cells, int digit = -1,
-                        char* row = nullptr);
+                        char* row = nullptr) {
+    // Most calls pass cells that lie before the next hit of the last marks
+    // searched for, in any phase: they need no search.
+    const uint32_t stride = static_cast<uint32_t>(marks.stride);
+    if (computed_ || position_ + cells * stride > quietUntil_ || !(marks == quietMarks_)) {
+      return searchQuietCells(marks, cells, digit, row);
+    }
+    passCells(stride, cells, digit, row);
+    return cells;
+  }
 
   // Makes sure that the next `count` draws are computed, and returns the
   // position of the next draw in upper() and in the hits. The positions
@@ -111,6 +120,15 @@ class DrawStream {
     std::array<uint64_t, kWords> bits;
   };
 
+  size_t searchQuietCells(const StridedTest& marks, size_t cells, int digit, char* row);
+  // Makes the draws of `cells` quiet cells of `stride` draws, writing their
+  // drawn digits where `digit` is an offset.
+  void passCells(uint32_t stride, size_t cells, int digit, char* row) {
+    if (digit >= 0) writeDrawnDigits(stride, cells, digit, row);
+    position_ += cells * stride;
+  }
+  void writeDrawnDigits(uint32_t stride, size_t cells, int digit, char* row);
+
   // Keeps the draws not yet made and appends a new block after them.
   void refill();
 
@@ -137,6 +155,9 @@ class DrawStream {
   uint64_t position_ = 0;
   RandomSource random_;
   uint64_t randomAt_ = 0;
+  // The draws from position_ up to quietUntil_ hold no hit of quietMarks_.
+  StridedTest quietMarks_{};
+  uint64_t quietUntil_ = 0;
   std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
   std::unique_ptr<DrawnDigits> digits_;  // made when first asked for
   std::array<uint16_t, kCapacity + kPadding> upper_{};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-uint64_t RareHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) {
+uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) {
   if (end <= from) return end;
   if (end > windowEnd_) {
     // The new window starts where the search does, so that it holds the
@@ -36,6 +36,13 @@ uint64_t RareHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t o
   }
   const std::span<const uint32_t> hits = hits_.offsets;
   while (nextHit_ < hits.size() && hits[nextHit_] < first) ++nextHit_;
+  // Up to the first hit from `from` on where its bucket is in order, or else
+  // up to the first bucket not in order.
+  const size_t sortedEnd = sortedBuckets_ == 0 ? 0 : hits_.bucketEnds[sortedBuckets_ - 1];
+  quietUntil_ = nextHit_ < sortedEnd
+                    ? windowStart_ + hits[nextHit_]
+                    : std::min(windowEnd_, windowStart_ + (uint64_t{sortedBuckets_}
+                                                           << HitPositions::kBucketBits));
   // Offsets within the window fit 32 bits, and the stride is small: the
   // remainder needs no division by a 64-bit number.
   const uint32_t start = static_cast<uint32_t>(first);

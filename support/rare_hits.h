@@ -29,21 +29,32 @@ class RareHits {
 
   DrawTest test() const { return test_; }
 
+  // The draws from the `from` of the last search up to this position hold
+  // no hit.
+  uint64_t quietUntil() const { return quietUntil_; }
+
   // The first position p in [from, end) of a hit that lies `offset` draws
   // past a multiple of `stride` from `from`, or `end` when there is none.
   // REQUIRES: from at least the `from` of every call before;
   // end - from <= window; offset < stride.
-  uint64_t next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset);
+  uint64_t next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) {
+    // Most searches end before the next hit of any phase.
+    return end <= quietUntil_ ? end : search(from, end, stride, offset);
+  }
 
  private:
+  uint64_t search(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset);
+
   HitPositions positions_;
   DrawTest test_;
   uint32_t window_;
   uint64_t windowStart_ = 0;  // of the first draw of the window whose hits are found
   uint64_t windowEnd_ = 0;    // of the draw after it; equal to windowStart_ before the first
-  HitPositions::Hits hits_;  // of the window, as offsets from its start
+  HitPositions::Hits hits_;   // of the window, as offsets from its start
   size_t sortedBuckets_ = 0;  // the buckets of hits put in order so far
   size_t nextHit_ = 0;        // the first hit that may be at `from` or later
+  // The draws from the last search's `from` up to this position hold no hit.
+  uint64_t quietUntil_ = 0;
 };
 
 #endif  // SUPPORT_RARE_HITS_H_
