@@ -17,7 +17,7 @@ class RareHits {
   static constexpr uint16_t kMinBound = 400;
   // The draws whose hits are found at a time, by default: a few windows for
   // the largest pictures, each with at most one hit in 400 draws to keep.
-  static constexpr uint32_t kWindow = uint32_t{1} << 27;
+  static constexpr uint32_t kWindow = uint32_t{1} << 28;
 
   // Position 0 is the draw after the one that left a random source at
   // `state`; hits are found `window` draws at a time.
