@@ -159,19 +159,20 @@ void DrawStream::refill() {
 size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int digit, char* row) {
   if (computed_) stopComputing();
   const uint32_t stride = static_cast<uint32_t>(marks.stride);
-  // The start of the first cell with a hit, or of the cell after the last.
-  uint64_t end = position_ + cells * stride;
-  quietMarks_ = marks;
-  quietUntil_ = ~uint64_t{0};
+  // The start of the first cell with a hit, looked for beyond the cells
+  // asked for, or of the cell after the last looked at.
+  const uint64_t ahead = std::max<uint64_t>(cells, kSearchAhead / stride) * stride;
+  uint64_t end = position_ + ahead;
   for (uint32_t offset = 0; offset < stride; ++offset) {
     const DrawTest test = marks.byOffset[offset];
     if (!test.tests()) continue;
-    RareHits& hits = rareHits(test);
-    const uint64_t hit = hits.next(position_, end, stride, offset);
+    const uint64_t hit = rareHits(test).next(position_, end, stride, offset);
     if (hit < end) end = hit - offset;
-    quietUntil_ = std::min(quietUntil_, hits.quietUntil());
   }
-  const size_t passed = static_cast<size_t>((end - position_) / stride);
+  quietMarks_ = marks;
+  quietFrom_ = position_;
+  eventAt_ = end;
+  const size_t passed = static_cast<size_t>(std::min<uint64_t>(cells, (end - position_) / stride));
   passCells(stride, passed, digit, row);
   return passed;
 }

@@ -71,10 +71,13 @@ class DrawStream {
   // more, and cells * marks.stride <= kMaxReserve.
   size_t skipQuietCells(const StridedTest& marks, size_t cells, int digit = -1,
                         char* row = nullptr) {
-    // Most calls pass cells that lie before the next hit of the last marks
-    // searched for, in any phase: they need no search.
+    // Most calls pass cells that lie before the next cell with a hit that
+    // the last search found ahead, on the same grid of cells: they need no
+    // search of their own.
     const uint32_t stride = static_cast<uint32_t>(marks.stride);
-    if (computed_ || position_ + cells * stride > quietUntil_ || !(marks == quietMarks_)) {
+    const uint64_t end = position_ + cells * stride;
+    if (computed_ || end > eventAt_ || !(marks == quietMarks_) ||
+        !onGrid(static_cast<uint32_t>(position_ - quietFrom_), stride)) {
       return searchQuietCells(marks, cells, digit, row);
     }
     passCells(stride, cells, digit, row);
@@ -120,7 +123,16 @@ class DrawStream {
     std::array<uint64_t, kWords> bits;
   };
 
+  // How far a search looks for the next cell with a hit: some rows ahead.
+  static constexpr uint64_t kSearchAhead = uint64_t{1} << 18;
+  static_assert(kSearchAhead <= kMinRareWindow);
+
   size_t searchQuietCells(const StridedTest& marks, size_t cells, int digit, char* row);
+  // Whether a cell starts `distance` draws past the start of another.
+  // REQUIRES: 1 <= stride <= StridedTest::kMaxStride.
+  static bool onGrid(uint32_t distance, uint32_t stride) {
+    return stride == 1 || (stride == 2 ? distance % 2 == 0 : distance % 3 == 0);
+  }
   // Makes the draws of `cells` quiet cells of `stride` draws, writing their
   // drawn digits where `digit` is an offset.
   void passCells(uint32_t stride, size_t cells, int digit, char* row) {
@@ -155,9 +167,11 @@ class DrawStream {
   uint64_t position_ = 0;
   RandomSource random_;
   uint64_t randomAt_ = 0;
-  // The draws from position_ up to quietUntil_ hold no hit of quietMarks_.
+  // What the last search found ahead: from quietFrom_ on, the first cell of
+  // quietMarks_ with a hit starts at eventAt_ or later.
   StridedTest quietMarks_{};
-  uint64_t quietUntil_ = 0;
+  uint64_t quietFrom_ = 0;
+  uint64_t eventAt_ = 0;
   std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
   std::unique_ptr<DrawnDigits> digits_;  // made when first asked for
   std::array<uint16_t, kCapacity + kPadding> upper_{};

@@ -29,10 +29,6 @@ class RareHits {
 
   DrawTest test() const { return test_; }
 
-  // The draws from the `from` of the last search up to this position hold
-  // no hit.
-  uint64_t quietUntil() const { return quietUntil_; }
-
   // The first position p in [from, end) of a hit that lies `offset` draws
   // past a multiple of `stride` from `from`, or `end` when there is none.
   // REQUIRES: from at least the `from` of every call before;
