@@ -107,7 +107,10 @@ size_t drawsFor(const CellPattern& pattern, size_t cells) {
 // The walk for short cells of kStride draws: with the stride known, the
 // compiler folds the arithmetic of positions and cells.
 template <int kStride>
-size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
+size_t walkCells(DrawStream& draws, const CellPattern& shared, size_t cells, char* row) {
+  // A copy that the digits written into the row cannot alias: its fields
+  // stay in registers across those writes.
+  const CellPattern pattern = shared;
   const size_t needed = drawsFor(pattern, cells);
   size_t p = draws.reserve(needed);
   const uint16_t* upper = draws.upper();
@@ -156,16 +159,106 @@ size_t walkCells(DrawStream& draws, const CellPattern& pattern, size_t cells, ch
   return walked;
 }
 
+// Bits of `word`, the marks of draws 64 w .. 64 w + 63, at the positions
+// equal to `residue` modulo kStride.
+template <int kStride>
+uint64_t onGrid(uint64_t word, size_t w, size_t residue) {
+  if constexpr (kStride == 1) {
+    return word;
+  } else if constexpr (kStride == 2) {
+    return word & (residue == 0 ? 0x5555555555555555 : 0xAAAAAAAAAAAAAAAA);
+  } else {
+    // 64 is 1 modulo 3: the positions of a residue move on by one a word.
+    constexpr uint64_t kThirds = 0x9249249249249249;  // bits 0, 3, .., 63
+    return word & (kThirds << ((residue + 3 - w % 3) % 3));
+  }
+}
+
+// The walk for long cells that only rare tests make events of. Only the
+// trigger is marked in the computed draws; the rare tests' hits come from
+// their lists, and a cell is looked at draw by draw only where a hit falls
+// into it.
+template <int kStride>
+size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t cells, char* row) {
+  const CellPattern pattern = shared;  // out of reach of the writes into the row
+  const size_t needed = drawsFor(pattern, cells);
+  size_t p = draws.reserve(needed);
+  const size_t limit = p + needed;
+  const uint16_t* upper = draws.upper();
+  const uint64_t* triggers = draws.hits(pattern.triggerMarks, 0, p, limit);
+  const size_t triggerOffset = static_cast<size_t>(pattern.triggerOffset);
+  const size_t longStride = static_cast<size_t>(pattern.longStride);
+  // The first draw from `from` on that meets a rare test, wherever it lies
+  // in its cell.
+  const auto nextRare = [&](size_t from) {
+    size_t next = limit;
+    for (int t = 0; t < pattern.rareTestCount; ++t) {
+      next = draws.nextHit(pattern.rareTests[static_cast<size_t>(t)], from, next);
+    }
+    return next;
+  };
+  size_t rare = nextRare(p);
+
+  size_t walked = 0;
+  while (walked < cells) {
+    // The short cells before the next trigger on the grid of the cells from
+    // p on are quiet, up to the one that holds a rare hit.
+    const size_t end = p + (cells - walked) * kStride;
+    const size_t first = p + triggerOffset;
+    const size_t residue = first % kStride;
+    size_t w = first / 64;
+    uint64_t word = onGrid<kStride>(triggers[w] & (~uint64_t{0} << (first % 64)), w, residue);
+    while (word == 0 && 64 * (w + 1) < end) {
+      ++w;
+      word = onGrid<kStride>(triggers[w], w, residue);
+    }
+    const size_t trigger = word == 0 ? end : 64 * w + static_cast<size_t>(__builtin_ctzll(word));
+    size_t quietEnd = trigger >= end ? end : trigger - triggerOffset;
+    if (rare < quietEnd) quietEnd = p + (rare - p) / kStride * kStride;
+    const size_t quiet = (quietEnd - p) / kStride;
+    if (pattern.digit >= 0) writeDigits(upper + p + pattern.digit, kStride, quiet, row + walked);
+    walked += quiet;
+    p = quietEnd;
+    if (walked == cells) break;
+
+    // The cell at p is long, or holds a rare hit, or both.
+    const size_t at = p + triggerOffset;
+    const bool isLong = (triggers[at / 64] >> (at % 64)) & 1;
+    const size_t length = isLong ? longStride : kStride;
+    if (p + length > rare) {
+      if (shortCellIsEvent(pattern, upper + p) || (isLong && longCellIsEvent(pattern, upper + p))) {
+        break;
+      }
+      rare = nextRare(p + length);
+    }
+    if (isLong) {
+      row[walked] = digitOf(upper[p + longStride - 1]);
+    } else if (pattern.digit >= 0) {
+      row[walked] = digitOf(upper[p + static_cast<size_t>(pattern.digit)]);
+    }
+    ++walked;
+    p += length;
+  }
+  draws.advanceTo(p);
+  return walked;
+}
+
+template <int kStride>
+size_t walkCellsOf(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
+  return pattern.rareEvents ? walkTriggeredCells<kStride>(draws, pattern, cells, row)
+                            : walkCells<kStride>(draws, pattern, cells, row);
+}
+
 }  // namespace
 
 size_t walkComputedCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
   switch (pattern.stride) {
     case 1:
-      return walkCells<1>(draws, pattern, cells, row);
+      return walkCellsOf<1>(draws, pattern, cells, row);
     case 2:
-      return walkCells<2>(draws, pattern, cells, row);
+      return walkCellsOf<2>(draws, pattern, cells, row);
     default:
-      return walkCells<3>(draws, pattern, cells, row);
+      return walkCellsOf<3>(draws, pattern, cells, row);
   }
 }
 

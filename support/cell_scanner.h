@@ -60,6 +60,13 @@ struct CellPattern {
   // Only rare tests look at the draws, and there are no long cells: quiet
   // cells are passed without computing their draws.
   bool rare = false;
+  // Long cells where only rare tests make events: the draws are computed
+  // for the trigger, which `triggerMarks` tests at every position, and the
+  // events come from the hits of `rareTests`, each test once.
+  bool rareEvents = false;
+  StridedTest triggerMarks{};
+  std::array<DrawTest, kMaxDraws> rareTests{};
+  int rareTestCount = 0;
 
   bool hasLongCells() const { return triggerOffset >= 0; }
   bool meets(int offset, uint16_t upper) const {
@@ -129,6 +136,18 @@ constexpr CellPattern withLongCells(CellPattern pattern, int offset, DrawTest tr
     pattern.longTests[at++] = draw;
   }
   if (pattern.longTests[pattern.longStride - 1].tests()) throw "the digit draw is untested";
+  pattern.triggerMarks.byOffset[0] = trigger;
+  pattern.rareEvents = true;
+  for (const auto* tests : {&pattern.tests, &pattern.longTests}) {
+    for (const DrawTest& test : *tests) {
+      if (!test.tests()) continue;
+      if (test.bound < RareHits::kMinBound) pattern.rareEvents = false;
+      const auto known = pattern.rareTests.begin() + pattern.rareTestCount;
+      if (std::find(pattern.rareTests.begin(), known, test) == known) {
+        pattern.rareTests[static_cast<size_t>(pattern.rareTestCount++)] = test;
+      }
+    }
+  }
   return pattern;
 }
 

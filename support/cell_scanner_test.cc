@@ -20,6 +20,12 @@ constexpr CellPattern kLongerCells =
     withLongCells(cellPattern({{10000, 0}, {}}), 1, {10, 5}, {{4660, 0}, {4056, 0}, {}});
 constexpr CellPattern kMostlyLong =
     withLongCells(cellPattern({{}, {}, {}}), 0, {3, 1}, {{50, 0}, {}});
+// Long cells that only rare tests make events of, of every stride: with a
+// drawn digit in short cells, and long cells that move the grid.
+constexpr CellPattern kTriggeredThirds =
+    withLongCells(withDigit(cellPattern({{600, 0}, {}, {}}), 2), 1, {7, 2}, {{900, 0}, {}});
+constexpr CellPattern kTriggeredSingles =
+    withLongCells(cellPattern({{}}), 0, {5, 1}, {{700, 0}, {}});
 
 // Walks the same stream both ways, many times over, with the event cell
 // after each walk made by hand: the walks must agree on the cells, the
@@ -50,6 +56,8 @@ TEST(WalkQuietCellsTest, SameAsCellByCell) {
   expectSameWalks(kLongCells, "long cells");
   expectSameWalks(kLongerCells, "longer cells");
   expectSameWalks(kMostlyLong, "mostly long cells");
+  expectSameWalks(kTriggeredThirds, "triggered cells of three draws");
+  expectSameWalks(kTriggeredSingles, "triggered cells of one draw");
 }
 
 TEST(WalkQuietCellsTest, StopsBeforeTheFirstEvent) {

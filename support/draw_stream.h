@@ -104,6 +104,14 @@ class DrawStream {
   // once. REQUIRES: from <= to <= the end of the last reserve().
   const uint64_t* hits(const StridedTest& test, size_t phase, size_t from, size_t to);
 
+  // The position of the first draw in [from, to) that meets `test`, found
+  // from the test's hits, or `to` when none does.
+  // REQUIRES: test.bound >= RareHits::kMinBound; from at least the `from`
+  // of every search of `test` before; to <= the end of the last reserve().
+  size_t nextHit(DrawTest test, size_t from, size_t to) {
+    return static_cast<size_t>(rareHits(test).next(base_ + from, base_ + to, 1, 0) - base_);
+  }
+
   // Makes the draws before `position` without looking at them.
   // REQUIRES: next position <= position <= the end of the last reserve().
   void advanceTo(size_t position) { next_ = position; }
