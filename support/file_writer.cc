@@ -53,7 +53,7 @@ void FileWriter::appendAcrossBlocks(const char* data, size_t size) {
   }
 }
 
-void FileWriter::appendInPlace(const char* data, size_t size) {
+void FileWriter::appendInPlaceAcrossBlocks(const char* data, size_t size) {
   while (size > 0 && ok()) {
     const size_t n = std::min(size, capacity_ - used_);
     // A block that refers to too many stretches takes copies instead.
@@ -66,24 +66,6 @@ void FileWriter::appendInPlace(const char* data, size_t size) {
     data += n;
     size -= n;
   }
-}
-
-void FileWriter::addPiece(const char* data, size_t size, bool copied) {
-  if (copied && pieceCount_ == 0) {
-    // The block is still the buffer's start.
-    used_ += size;
-    copied_ += size;
-    return;
-  }
-  if (pieceCount_ == 0 && copied_ > 0) pieces_[pieceCount_++] = {buffer_.get(), copied_};
-  iovec& last = pieces_[pieceCount_ == 0 ? 0 : pieceCount_ - 1];
-  if (pieceCount_ > 0 && static_cast<const char*>(last.iov_base) + last.iov_len == data) {
-    last.iov_len += size;
-  } else {
-    pieces_[pieceCount_++] = {const_cast<char*>(data), size};
-  }
-  used_ += size;
-  if (copied) copied_ += size;
 }
 
 void FileWriter::preallocate(uint64_t size) {

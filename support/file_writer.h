@@ -40,10 +40,9 @@ class FileWriter {
 
   // Once the writer has failed, nothing more reaches the descriptor.
   void append(const char* data, size_t size) {
-    if (pieceCount_ == 0 && size < capacity_ - used_) {
-      std::memcpy(buffer_.get() + used_, data, size);
-      used_ += size;
-      copied_ = used_;
+    if (size < capacity_ - used_) {
+      std::memcpy(buffer_.get() + copied_, data, size);
+      addPiece(buffer_.get() + copied_, size, true);
     } else {
       appendAcrossBlocks(data, size);
     }
@@ -52,7 +51,13 @@ class FileWriter {
   // Appends bytes that stay where they are, unchanged, until the writer is
   // closed: the block refers to them instead of copying them, and they go
   // to the system from there, gathered with the rest of the block.
-  void appendInPlace(const char* data, size_t size);
+  void appendInPlace(const char* data, size_t size) {
+    if (pieceCount_ + 1 < kMaxPieces && size < capacity_ - used_) {
+      addPiece(data, size, false);
+    } else {
+      appendInPlaceAcrossBlocks(data, size);
+    }
+  }
   void append(std::string_view text) { append(text.data(), text.size()); }
 
   // Ends a line with CR LF, the line end of every file of the suite.
@@ -83,9 +88,27 @@ class FileWriter {
   static constexpr size_t kMaxPieces = 256;
 
   void appendAcrossBlocks(const char* data, size_t size);
+  void appendInPlaceAcrossBlocks(const char* data, size_t size);
+
   // Appends to the block a stretch of `size` bytes at `data`, which lie in
   // the buffer when `copied`. REQUIRES: size <= capacity_ - used_.
-  void addPiece(const char* data, size_t size, bool copied);
+  void addPiece(const char* data, size_t size, bool copied) {
+    if (copied && pieceCount_ == 0) {
+      // The block is still the buffer's start.
+      used_ += size;
+      copied_ += size;
+      return;
+    }
+    if (pieceCount_ == 0 && copied_ > 0) pieces_[pieceCount_++] = {buffer_.get(), copied_};
+    iovec& last = pieces_[pieceCount_ == 0 ? 0 : pieceCount_ - 1];
+    if (pieceCount_ > 0 && static_cast<const char*>(last.iov_base) + last.iov_len == data) {
+      last.iov_len += size;
+    } else {
+      pieces_[pieceCount_++] = {const_cast<char*>(data), size};
+    }
+    used_ += size;
+    if (copied) copied_ += size;
+  }
   void fail(int code, Operation operation);
 
   int fd_;
