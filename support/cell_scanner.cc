@@ -199,31 +199,35 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
   };
   size_t rare = nextRare(p);
 
-  size_t walked = 0;
-  while (walked < cells) {
-    // The short cells before the next trigger on the grid of the cells from
-    // p on are quiet, up to the one that holds a rare hit.
-    const size_t end = p + (cells - walked) * kStride;
-    const size_t first = p + triggerOffset;
-    const size_t residue = first % kStride;
-    size_t w = first / 64;
-    uint64_t word = onGrid<kStride>(triggers[w] & (~uint64_t{0} << (first % 64)), w, residue);
+  // The marks of the triggers from the one of the cell at p on, in word w;
+  // the cells' grid moves with long cells of other length than whole short
+  // ones. The walk goes from one trigger to the next within the word, with
+  // few enough values to keep them all in registers.
+  const int digit = pattern.digit;
+  char* out = row;
+  size_t end = p + cells * kStride;  // where the cells would end, were all the rest short
+  size_t w = (p + triggerOffset) / 64;
+  uint64_t marks = triggers[w] & (~uint64_t{0} << ((p + triggerOffset) % 64));
+  while (p < end) {
+    // The short cells before the next trigger on the grid are quiet, up to
+    // the one that holds a rare hit.
+    const size_t residue = (p + triggerOffset) % kStride;
+    uint64_t word = onGrid<kStride>(marks, w, residue);
     while (word == 0 && 64 * (w + 1) < end) {
-      ++w;
-      word = onGrid<kStride>(triggers[w], w, residue);
+      marks = triggers[++w];
+      word = onGrid<kStride>(marks, w, residue);
     }
     const size_t trigger = word == 0 ? end : 64 * w + static_cast<size_t>(__builtin_ctzll(word));
-    size_t quietEnd = trigger >= end ? end : trigger - triggerOffset;
-    if (rare < quietEnd) quietEnd = p + (rare - p) / kStride * kStride;
+    const size_t triggered = trigger >= end ? end : trigger - triggerOffset;
+    const size_t quietEnd = rare < triggered ? p + (rare - p) / kStride * kStride : triggered;
     const size_t quiet = (quietEnd - p) / kStride;
-    if (pattern.digit >= 0) writeDigits(upper + p + pattern.digit, kStride, quiet, row + walked);
-    walked += quiet;
+    if (digit >= 0) writeDigits(upper + p + digit, kStride, quiet, out);
+    out += quiet;
     p = quietEnd;
-    if (walked == cells) break;
+    if (p == end) break;
 
     // The cell at p is long, or holds a rare hit, or both.
-    const size_t at = p + triggerOffset;
-    const bool isLong = (triggers[at / 64] >> (at % 64)) & 1;
+    const bool isLong = p == triggered;
     const size_t length = isLong ? longStride : kStride;
     if (p + length > rare) {
       if (shortCellIsEvent(pattern, upper + p) || (isLong && longCellIsEvent(pattern, upper + p))) {
@@ -232,13 +236,21 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
       rare = nextRare(p + length);
     }
     if (isLong) {
-      row[walked] = digitOf(upper[p + longStride - 1]);
-    } else if (pattern.digit >= 0) {
-      row[walked] = digitOf(upper[p + static_cast<size_t>(pattern.digit)]);
+      *out = digitOf(upper[p + longStride - 1]);
+    } else if (digit >= 0) {
+      *out = digitOf(upper[p + static_cast<size_t>(digit)]);
     }
-    ++walked;
+    ++out;
     p += length;
+    end += length - kStride;
+    const size_t first = p + triggerOffset;
+    if (first / 64 != w) {
+      w = first / 64;
+      marks = triggers[w];
+    }
+    marks &= ~uint64_t{0} << (first % 64);
   }
+  const size_t walked = static_cast<size_t>(out - row);
   draws.advanceTo(p);
   return walked;
 }
