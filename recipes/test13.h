@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "support/cell_scanner.h"
+#include "support/quiet_line.h"
 #include "support/random_source.h"
 #include "support/row_window.h"
 #include "support/template_store.h"
@@ -121,6 +122,13 @@ class Test13Recipe {
     }
   }
 
+  // Row i as startRow writes it, cut to `columns` and ended: the pattern
+  // band's background of its phase, or ones.
+  const char* quietLine(int32_t i, int16_t columns) {
+    QuietLine& line = bandOf(i) == Band::kPattern ? backgroundLines_[i % 2] : ones_;
+    return line.get(columns, [&](char* out) { startRow(out, i, columns); });
+  }
+
   const Observer& observer() const { return observer_; }
 
  private:
@@ -165,6 +173,8 @@ class Test13Recipe {
   Observer observer_;
   // The pattern band's background, (i + j div 2) mod 2, of even and odd rows.
   char backgroundRows_[2][kMaxColumns];
+  QuietLine backgroundLines_[2];
+  QuietLine ones_;
 };
 
 #endif  // RECIPES_TEST13_H_
