@@ -15,8 +15,10 @@ class RareHits {
   // The smallest bound of a rare test: its hits are at most one draw in
   // about 400, found with at most 82 runs of upper halves.
   static constexpr uint16_t kMinBound = 400;
-  // The draws whose hits are found at a time, by default: a few windows for
-  // the largest pictures, each with at most one hit in 400 draws to keep.
+  // The draws whose hits are found at a time, by default: one window holds
+  // the largest pictures, about 2 * 10^8 draws, for each time that every
+  // value of the test's runs is stepped; it keeps at most one hit in 400
+  // draws, 2.7 MB.
   static constexpr uint32_t kWindow = uint32_t{1} << 28;
 
   // Position 0 is the draw after the one that left a random source at
