@@ -201,8 +201,7 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
 
   // The marks of the triggers from the one of the cell at p on, in word w;
   // the cells' grid moves with long cells of other length than whole short
-  // ones. The walk goes from one trigger to the next within the word, with
-  // few enough values to keep them all in registers.
+  // ones. The walk goes from one trigger to the next within the word.
   const int digit = pattern.digit;
   char* out = row;
   size_t end = p + cells * kStride;  // where the cells would end, were all the rest short
