@@ -50,7 +50,11 @@ class DrawStream {
       : start_(state),
         rareWindow_(static_cast<uint32_t>(
             std::clamp<uint64_t>(expectedDraws, kMinRareWindow, RareHits::kWindow))),
-        random_(state) {}
+        random_(state) {
+    // Draws from a block's end on are read, for their hits to be cleared,
+    // before any block reaches them.
+    std::fill(upper_.begin() + kBlock, upper_.end(), uint16_t{0});
+  }
   DrawStream(const DrawStream&) = delete;
   DrawStream& operator=(const DrawStream&) = delete;
 
@@ -182,8 +186,10 @@ class DrawStream {
   uint64_t eventAt_ = 0;
   std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
   std::unique_ptr<DrawnDigits> digits_;  // made when first asked for
-  std::array<uint16_t, kCapacity + kPadding> upper_{};
-  std::array<Hits, kMaxTests> hits_{};
+  // Left uninitialized where they are written before they are read: a
+  // stream that never computes draws touches none of their pages.
+  std::array<uint16_t, kCapacity + kPadding> upper_;
+  std::array<Hits, kMaxTests> hits_;
   size_t testsKnown_ = 0;
 };
 
