@@ -174,11 +174,71 @@ uint64_t onGrid(uint64_t word, size_t w, size_t residue) {
   }
 }
 
+// The even bits of `x`, packed into its low 32 bits.
+uint64_t evenBits(uint64_t x) {
+  x &= 0x5555555555555555;
+  x = (x | x >> 1) & 0x3333333333333333;
+  x = (x | x >> 2) & 0x0F0F0F0F0F0F0F0F;
+  x = (x | x >> 4) & 0x00FF00FF00FF00FF;
+  x = (x | x >> 8) & 0x0000FFFF0000FFFF;
+  return (x | x >> 16) & 0x00000000FFFFFFFF;
+}
+
+// 64 bits of `bits` from bit `from` on.
+uint64_t bitsFrom(const uint64_t* bits, size_t from) {
+  const size_t w = from / 64;
+  const unsigned shift = static_cast<unsigned>(from % 64);
+  return shift == 0 ? bits[w] : bits[w] >> shift | bits[w + 1] << (64 - shift);
+}
+
+// Walks cells of two draws whose second is the trigger, long cells being
+// four draws, 64 cells' worth of draws at a time while they hold no rare hit
+// and the row has room. A long cell takes the place of two short ones, and
+// the cells keep their grid: in the triggers of the 64 places, a run of
+// consecutive ones makes long cells of its first, third, fifth ... place,
+// each hiding the trigger of the place after it. Writes the digits of the
+// long cells at `out`, moves `out` past the cells walked, and returns the
+// start of the next cell.
+// REQUIRES: a cell starts at p, and the triggers are marked to 130 draws past
+// what rare and the room at `out` let the walk reach.
+size_t walkPairedLongCells(const uint64_t* triggers, const uint16_t* upper, size_t p,
+                           size_t rare, char*& out, const char* rowEnd) {
+  constexpr uint64_t kEvenPlaces = 0x5555555555555555;
+  constexpr size_t kPlaces = 64;
+  constexpr size_t kDraws = 2 * kPlaces;
+  uint64_t hidden = 0;  // 1 when the first place is the second half of a long cell
+  char* column = out;   // the column of the chunk's first place
+  for (; p + kDraws + 2 <= rare && rowEnd - column >= static_cast<ptrdiff_t>(kPlaces + 1);
+       p += kDraws) {
+    // Place k holds the cell that starts at p + 2k, whose trigger is draw p + 2k + 1.
+    const uint64_t places = evenBits(bitsFrom(triggers, p + 1)) |
+                            evenBits(bitsFrom(triggers, p + 65)) << 32;
+    const uint64_t marked = places & ~hidden;
+    const uint64_t starts = marked & ~(marked << 1);
+    // Adding the starts at even places carries through their runs: what is
+    // left of the runs is those that start at odd places.
+    const uint64_t oddRuns = (marked + (starts & kEvenPlaces)) & marked;
+    const uint64_t evenRuns = marked & ~oddRuns;
+    uint64_t longCells = (evenRuns & kEvenPlaces) | (oddRuns & ~kEvenPlaces);
+    hidden = longCells >> 63;
+    for (size_t before = 0; longCells != 0; ++before, longCells &= longCells - 1) {
+      const size_t place = static_cast<size_t>(__builtin_ctzll(longCells));
+      column[place - before] = digitOf(upper[p + 2 * place + 3]);
+    }
+    column += kPlaces - static_cast<size_t>(__builtin_popcountll(
+                            (evenRuns & kEvenPlaces) | (oddRuns & ~kEvenPlaces)));
+  }
+  out = column + hidden;
+  return p + 2 * hidden;
+}
+
 // The walk for long cells that only rare tests make events of. Only the
 // trigger is marked in the computed draws; the rare tests' hits come from
 // their lists, and a cell is looked at draw by draw only where a hit falls
 // into it.
-template <int kStride>
+// kPaired: cells of two draws, the second the trigger, long ones of four,
+// walked 64 places at a time away from rare hits.
+template <int kStride, bool kPaired = false>
 size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t cells, char* row) {
   const CellPattern pattern = shared;  // out of reach of the writes into the row
   const size_t needed = drawsFor(pattern, cells);
@@ -204,10 +264,21 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
   // ones. The walk goes from one trigger to the next within the word.
   const int digit = pattern.digit;
   char* out = row;
+  const char* const rowEnd = row + cells;
   size_t end = p + cells * kStride;  // where the cells would end, were all the rest short
   size_t w = (p + triggerOffset) / 64;
   uint64_t marks = triggers[w] & (~uint64_t{0} << ((p + triggerOffset) % 64));
   while (p < end) {
+    if constexpr (kPaired) {
+      constexpr size_t kAhead = 192;  // draws, and cells, that make a walk by places worth it
+      if (digit < 0 && rare >= p + kAhead && static_cast<size_t>(rowEnd - out) >= kAhead) {
+        p = walkPairedLongCells(triggers, upper, p, rare, out, rowEnd);
+        end = p + static_cast<size_t>(rowEnd - out) * kStride;
+        w = (p + triggerOffset) / 64;
+        marks = triggers[w] & (~uint64_t{0} << ((p + triggerOffset) % 64));
+        continue;
+      }
+    }
     // The short cells before the next trigger on the grid are quiet, up to
     // the one that holds a rare hit.
     const size_t residue = (p + triggerOffset) % kStride;
@@ -256,8 +327,13 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
 
 template <int kStride>
 size_t walkCellsOf(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row) {
-  return pattern.rareEvents ? walkTriggeredCells<kStride>(draws, pattern, cells, row)
-                            : walkCells<kStride>(draws, pattern, cells, row);
+  if (!pattern.rareEvents) return walkCells<kStride>(draws, pattern, cells, row);
+  if constexpr (kStride == 2) {
+    if (pattern.triggerOffset == 1 && pattern.longStride == 4) {
+      return walkTriggeredCells<2, true>(draws, pattern, cells, row);
+    }
+  }
+  return walkTriggeredCells<kStride>(draws, pattern, cells, row);
 }
 
 }  // namespace
