@@ -201,8 +201,8 @@ uint64_t bitsFrom(const uint64_t* bits, size_t from) {
 // start of the next cell.
 // REQUIRES: a cell starts at p, and the triggers are marked to 130 draws past
 // what rare and the room at `out` let the walk reach.
-size_t walkPairedLongCells(const uint64_t* triggers, const uint16_t* upper, size_t p,
-                           size_t rare, char*& out, const char* rowEnd) {
+size_t walkPairedLongCells(const uint64_t* triggers, const uint16_t* upper, size_t p, size_t rare,
+                           char*& out, const char* rowEnd) {
   constexpr uint64_t kEvenPlaces = 0x5555555555555555;
   constexpr size_t kPlaces = 64;
   constexpr size_t kDraws = 2 * kPlaces;
@@ -211,8 +211,8 @@ size_t walkPairedLongCells(const uint64_t* triggers, const uint16_t* upper, size
   for (; p + kDraws + 2 <= rare && rowEnd - column >= static_cast<ptrdiff_t>(kPlaces + 1);
        p += kDraws) {
     // Place k holds the cell that starts at p + 2k, whose trigger is draw p + 2k + 1.
-    const uint64_t places = evenBits(bitsFrom(triggers, p + 1)) |
-                            evenBits(bitsFrom(triggers, p + 65)) << 32;
+    const uint64_t places =
+        evenBits(bitsFrom(triggers, p + 1)) | evenBits(bitsFrom(triggers, p + 65)) << 32;
     const uint64_t marked = places & ~hidden;
     const uint64_t starts = marked & ~(marked << 1);
     // Adding the starts at even places carries through their runs: what is
@@ -221,24 +221,69 @@ size_t walkPairedLongCells(const uint64_t* triggers, const uint16_t* upper, size
     const uint64_t evenRuns = marked & ~oddRuns;
     uint64_t longCells = (evenRuns & kEvenPlaces) | (oddRuns & ~kEvenPlaces);
     hidden = longCells >> 63;
-    for (size_t before = 0; longCells != 0; ++before, longCells &= longCells - 1) {
+    size_t before = 0;  // long cells
+    for (; longCells != 0; ++before, longCells &= longCells - 1) {
       const size_t place = static_cast<size_t>(__builtin_ctzll(longCells));
       column[place - before] = digitOf(upper[p + 2 * place + 3]);
     }
-    column += kPlaces - static_cast<size_t>(__builtin_popcountll(
-                            (evenRuns & kEvenPlaces) | (oddRuns & ~kEvenPlaces)));
+    column += kPlaces - before;
   }
   out = column + hidden;
   return p + 2 * hidden;
+}
+
+// Walks cells of two draws whose second is the trigger, long cells being
+// five draws, 64 places at a time while they hold no rare hit and the row
+// has room. A long cell moves the cells after it onto the other grid: place
+// k of grid 0 is the cell that starts at p + 2k, of grid 1 the one that
+// starts a draw later; a long cell at place k of grid 0 is followed by
+// place k + 2 of grid 1, one of grid 1 by place k + 3 of grid 0. Writes the
+// digits of the long cells at `out`, moves `out` past the cells walked, and
+// returns the start of the next cell.
+// REQUIRES: a cell starts at p, and the triggers are marked to 134 draws past
+// what rare and the room at `out` let the walk reach.
+size_t walkShiftingLongCells(const uint64_t* triggers, const uint16_t* upper, size_t p, size_t rare,
+                             char*& out, const char* rowEnd) {
+  constexpr size_t kPlaces = 64;
+  constexpr size_t kDraws = 2 * kPlaces;
+  size_t grid = 0;
+  size_t place = 0;  // of the next cell, counted from the chunk's first
+  char* next = out;  // the column of the next cell
+  for (; p + kDraws + 5 <= rare && rowEnd - next >= static_cast<ptrdiff_t>(kPlaces + 1);
+       p += kDraws, place -= kPlaces) {
+    const uint64_t grid0 =
+        evenBits(bitsFrom(triggers, p + 1)) | evenBits(bitsFrom(triggers, p + 65)) << 32;
+    const uint64_t grid1 =
+        evenBits(bitsFrom(triggers, p + 2)) | evenBits(bitsFrom(triggers, p + 66)) << 32;
+    while (place < kPlaces) {
+      const uint64_t marks = (grid == 0 ? grid0 : grid1) >> place;
+      if (marks == 0) {
+        next += kPlaces - place;
+        place = kPlaces;
+        break;
+      }
+      // The short cells before the trigger's, then the long cell, whose
+      // digit is its fifth draw.
+      const size_t trigger = place + static_cast<size_t>(__builtin_ctzll(marks));
+      next += trigger - place;
+      *next++ = digitOf(upper[p + 2 * trigger + grid + 4]);
+      place = trigger + 2 + grid;
+      grid ^= 1;
+    }
+  }
+  out = next;
+  return p + 2 * place + grid;
 }
 
 // The walk for long cells that only rare tests make events of. Only the
 // trigger is marked in the computed draws; the rare tests' hits come from
 // their lists, and a cell is looked at draw by draw only where a hit falls
 // into it.
-// kPaired: cells of two draws, the second the trigger, long ones of four,
-// walked 64 places at a time away from rare hits.
-template <int kStride, bool kPaired = false>
+// Long cells whose shape the walks of 64 places at a time know: after cells
+// of two draws, the second the trigger, long ones of four or of five.
+enum class Places { kNone, kPaired, kShifting };
+
+template <int kStride, Places kPlaces = Places::kNone>
 size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t cells, char* row) {
   const CellPattern pattern = shared;  // out of reach of the writes into the row
   const size_t needed = drawsFor(pattern, cells);
@@ -269,10 +314,12 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
   size_t w = (p + triggerOffset) / 64;
   uint64_t marks = triggers[w] & (~uint64_t{0} << ((p + triggerOffset) % 64));
   while (p < end) {
-    if constexpr (kPaired) {
+    if constexpr (kPlaces != Places::kNone) {
       constexpr size_t kAhead = 192;  // draws, and cells, that make a walk by places worth it
       if (digit < 0 && rare >= p + kAhead && static_cast<size_t>(rowEnd - out) >= kAhead) {
-        p = walkPairedLongCells(triggers, upper, p, rare, out, rowEnd);
+        p = kPlaces == Places::kPaired
+                ? walkPairedLongCells(triggers, upper, p, rare, out, rowEnd)
+                : walkShiftingLongCells(triggers, upper, p, rare, out, rowEnd);
         end = p + static_cast<size_t>(rowEnd - out) * kStride;
         w = (p + triggerOffset) / 64;
         marks = triggers[w] & (~uint64_t{0} << ((p + triggerOffset) % 64));
@@ -330,7 +377,10 @@ size_t walkCellsOf(DrawStream& draws, const CellPattern& pattern, size_t cells, 
   if (!pattern.rareEvents) return walkCells<kStride>(draws, pattern, cells, row);
   if constexpr (kStride == 2) {
     if (pattern.triggerOffset == 1 && pattern.longStride == 4) {
-      return walkTriggeredCells<2, true>(draws, pattern, cells, row);
+      return walkTriggeredCells<2, Places::kPaired>(draws, pattern, cells, row);
+    }
+    if (pattern.triggerOffset == 1 && pattern.longStride == 5) {
+      return walkTriggeredCells<2, Places::kShifting>(draws, pattern, cells, row);
     }
   }
   return walkTriggeredCells<kStride>(draws, pattern, cells, row);
