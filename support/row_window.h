@@ -51,6 +51,22 @@ class RowWindow {
     standInColumns_ = static_cast<size_t>(columns);
   }
 
+  // Copies `length` bytes into every slot at byte `firstByte`, from slot 0
+  // up to slot -(S-1): slot -a takes them from lines + a * lineStep.
+  // REQUIRES: length <= kMaxSide; firstByte + length <= kRowBytes - 1.
+  void pasteLines(int firstByte, const char* lines, ptrdiff_t lineStep, size_t length) {
+    int index = newest_;
+    for (int a = 0; a < side_; ++a, lines += lineStep) {
+      char* row = buffers_.get() + static_cast<size_t>(index) * kStride;
+      if (standIns_[index] != nullptr) {
+        std::memcpy(row, standIns_[index], standInColumns_);
+        standIns_[index] = nullptr;
+      }
+      copyShort(row + firstByte, lines, length);
+      index = index + 1 == side_ ? 0 : index + 1;
+    }
+  }
+
   // The line that stands in for the oldest row, or nullptr when its slot
   // holds it.
   const char* oldestStandIn() const { return standIns_[indexOf(1 - side_)]; }
@@ -75,6 +91,21 @@ class RowWindow {
   // addresses differ by a multiple of 4 KiB would make the copies of rows
   // wait on false dependencies between their loads and stores.
   static constexpr size_t kStride = 1088;
+
+  // A paste copies dozens of short lines: two overlapping copies of a fixed
+  // size cost less than a call of memcpy each.
+  static void copyShort(char* to, const char* from, size_t length) {
+    static_assert(kMaxSide <= 64);
+    if (length >= 32) {
+      std::memcpy(to, from, 32);
+      std::memcpy(to + length - 32, from + length - 32, 32);
+    } else if (length >= 16) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + length - 16, from + length - 16, 16);
+    } else {
+      for (size_t n = 0; n < length; ++n) to[n] = from[n];
+    }
+  }
 
   int indexOf(int slotNumber) const {
     const int index = newest_ - slotNumber;

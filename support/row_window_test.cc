@@ -35,4 +35,27 @@ TEST(RowWindowTest, StandInIsCopiedWhenItsSlotIsAskedFor) {
   EXPECT_EQ(window.oldestStandIn(), nullptr);
 }
 
+TEST(RowWindowTest, PastedLinesLandInEverySlotAndCopyAStandInFirst) {
+  RowWindow window(3);
+  ASSERT_TRUE(window.allocated());
+  const std::string line = "0000000000\r\n";
+  std::memcpy(window.newest(), "1111111111", 10);
+  window.rotate();
+  window.standIn(line.data(), 10);
+  window.rotate();
+  std::memcpy(window.newest(), "2222222222", 10);
+
+  // Three lines laid out from the last to the first, as an upright paste
+  // takes them: slot 0 gets "cc", slot -1 "bb", slot -2 "aa".
+  const std::string lines = "aabbcc";
+  window.pasteLines(4, lines.data() + 4, -2, 2);
+  EXPECT_EQ(std::string(window.slot(0), 10), "2222cc2222");
+  EXPECT_EQ(std::string(window.slot(-1), 10), "0000bb0000");
+  EXPECT_EQ(std::string(window.slot(-2), 10), "1111aa1111");
+  EXPECT_EQ(line, "0000000000\r\n");
+  window.rotate();
+  EXPECT_EQ(window.oldestStandIn(), nullptr);
+  EXPECT_EQ(std::string(window.oldest(), 10), "0000bb0000");
+}
+
 }  // namespace

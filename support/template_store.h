@@ -57,22 +57,6 @@ class TemplateStore {
   std::array<char, kCapacity> turned_{};  // each line reversed
 };
 
-// Copies `length` bytes of a template line, at most kMaxSide: a paste copies
-// dozens of such short lines, and two overlapping copies of a fixed size
-// cost less than a call of memcpy each.
-inline void copyTemplateLine(char* to, const char* from, size_t length) {
-  static_assert(kMaxSide <= 64);
-  if (length >= 32) {
-    std::memcpy(to, from, 32);
-    std::memcpy(to + length - 32, from + length - 32, 32);
-  } else if (length >= 16) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + length - 16, from + length - 16, 16);
-  } else {
-    for (size_t n = 0; n < length; ++n) to[n] = from[n];
-  }
-}
-
 // Copies template k into the window around cell (i, j), the cell that
 // pictureCell is generating: the S x S square whose bottom-right corner is
 // (i, j), from slot 0 up to slot -(S-1), overwriting whatever is there. Only
@@ -84,13 +68,11 @@ inline void pasteTemplate(const TemplateStore& store, RowWindow& window, int k, 
   const int firstByte = std::max(0, j - side);
   const int sourceOffset = side - j + firstByte;  // template column of firstByte, 0-based
   const size_t length = static_cast<size_t>(j - firstByte);
-  for (int a = 1; a <= side; ++a) {
-    // Window row a (1 is the current row) takes the template's line S+1-a
-    // upright, or its line a turned.
-    const int line = orientation == Orientation::kUpright ? side + 1 - a : a;
-    copyTemplateLine(window.slot(1 - a) + firstByte,
-                     store.digits(k, line, orientation) + sourceOffset, length);
-  }
+  // Window row a (1 is the current row) takes the template's line S+1-a
+  // upright, or its line a turned.
+  const bool upright = orientation == Orientation::kUpright;
+  window.pasteLines(firstByte, store.digits(k, upright ? side : 1, orientation) + sourceOffset,
+                    upright ? -side : side, length);
 }
 
 // The default observer of a pasting recipe's pastes: sees nothing, costs nothing.
