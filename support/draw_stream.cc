@@ -212,20 +212,15 @@ uint16_t DrawStream::drawAlone(uint16_t bound) {
 }
 
 RareHits& DrawStream::rareHits(DrawTest test) {
-  for (const std::unique_ptr<RareHits>& hits : rareHits_) {
-    if (hits != nullptr && hits->test() == test) return *hits;
+  for (size_t n = 0; n < rareTestsKnown_; ++n) {
+    if (rareTests_[n] == test) return *rareHits_[n];
   }
   // A recipe tests few kinds of draw; should one test more, the first slot
   // is taken over, and its hits found again when needed.
-  std::unique_ptr<RareHits>* slot = &rareHits_[0];
-  for (std::unique_ptr<RareHits>& hits : rareHits_) {
-    if (hits == nullptr) {
-      slot = &hits;
-      break;
-    }
-  }
-  *slot = std::make_unique<RareHits>(start_, test, rareWindow_);
-  return **slot;
+  const size_t slot = rareTestsKnown_ < kMaxRareTests ? rareTestsKnown_++ : 0;
+  rareTests_[slot] = test;
+  rareHits_[slot] = std::make_unique<RareHits>(start_, test, rareWindow_);
+  return *rareHits_[slot];
 }
 
 const uint64_t* DrawStream::hits(const StridedTest& test, size_t phase, size_t from, size_t to) {

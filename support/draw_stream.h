@@ -184,7 +184,10 @@ class DrawStream {
   StridedTest quietMarks_{};
   uint64_t quietFrom_ = 0;
   uint64_t eventAt_ = 0;
+  // The hits of the rare tests met so far, and those tests, looked up often.
   std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
+  std::array<DrawTest, kMaxRareTests> rareTests_{};
+  size_t rareTestsKnown_ = 0;
   std::unique_ptr<DrawnDigits> digits_;  // made when first asked for
   // Left uninitialized where they are written before they are read: a
   // stream that never computes draws touches none of their pages.
