@@ -191,6 +191,11 @@ uint64_t bitsFrom(const uint64_t* bits, size_t from) {
   return shift == 0 ? bits[w] : bits[w] >> shift | bits[w + 1] << (64 - shift);
 }
 
+// The marks of 64 places of cells of two draws, place k from bit `from` + 2k.
+[[gnu::always_inline]] inline uint64_t placeMarks(const uint64_t* triggers, size_t from) {
+  return evenBits(bitsFrom(triggers, from)) | evenBits(bitsFrom(triggers, from + 64)) << 32;
+}
+
 // Walks cells of two draws whose second is the trigger, long cells being
 // four draws, 64 cells' worth of draws at a time while they hold no rare hit
 // and the row has room. A long cell takes the place of two short ones, and
@@ -211,9 +216,7 @@ size_t walkPairedLongCells(const uint64_t* triggers, const uint16_t* upper, size
   for (; p + kDraws + 2 <= rare && rowEnd - column >= static_cast<ptrdiff_t>(kPlaces + 1);
        p += kDraws) {
     // Place k holds the cell that starts at p + 2k, whose trigger is draw p + 2k + 1.
-    const uint64_t places =
-        evenBits(bitsFrom(triggers, p + 1)) | evenBits(bitsFrom(triggers, p + 65)) << 32;
-    const uint64_t marked = places & ~hidden;
+    const uint64_t marked = placeMarks(triggers, p + 1) & ~hidden;
     const uint64_t starts = marked & ~(marked << 1);
     // Adding the starts at even places carries through their runs: what is
     // left of the runs is those that start at odd places.
@@ -251,10 +254,8 @@ size_t walkShiftingLongCells(const uint64_t* triggers, const uint16_t* upper, si
   char* next = out;  // the column of the next cell
   for (; p + kDraws + 5 <= rare && rowEnd - next >= static_cast<ptrdiff_t>(kPlaces + 1);
        p += kDraws, place -= kPlaces) {
-    const uint64_t grid0 =
-        evenBits(bitsFrom(triggers, p + 1)) | evenBits(bitsFrom(triggers, p + 65)) << 32;
-    const uint64_t grid1 =
-        evenBits(bitsFrom(triggers, p + 2)) | evenBits(bitsFrom(triggers, p + 66)) << 32;
+    const uint64_t grid0 = placeMarks(triggers, p + 1);
+    const uint64_t grid1 = placeMarks(triggers, p + 2);
     while (place < kPlaces) {
       const uint64_t marks = (grid == 0 ? grid0 : grid1) >> place;
       if (marks == 0) {

@@ -16,12 +16,9 @@ constexpr uint32_t kPeriodMask = DrawnDigits::kPeriod - 1;
 constexpr uint32_t kChains = 16;
 static_assert(DrawnDigits::kPeriod / 2 % kChains == 0);
 
-// The inverse of an odd number modulo 2^32, by Newton's iteration.
-constexpr uint32_t inverse(uint32_t odd) {
-  uint32_t x = odd;
-  for (int n = 0; n < 4; ++n) x *= 2 - odd * x;
-  return x;
-}
+// 1/3 modulo the period: the cell of stride 3 at a position.
+constexpr uint32_t kThirdOfOne = 43691;
+static_assert(3 * kThirdOfOne % DrawnDigits::kPeriod == 1);
 
 // draw(2) is bit 16 of the state y + 1.
 char digitOf(uint32_t y) { return static_cast<char>('0' + ((y + 1) >> 16 & 1)); }
@@ -106,7 +103,7 @@ void DrawnDigits::write(uint64_t position, uint32_t stride, size_t count, char* 
     residue = at & 1;
     m = at >> 1;
   } else if (stride == 3) {
-    m = at * inverse(3) & kPeriodMask;
+    m = at * kThirdOfOne & kPeriodMask;
   }
   const Layout& digits = layout(stride, residue);
   while (count > 0) {

@@ -31,15 +31,7 @@ class RowWindow {
   int side() const { return side_; }
 
   // REQUIRES: -(side-1) <= slotNumber <= 0.
-  char* slot(int slotNumber) {
-    const int index = indexOf(slotNumber);
-    char* row = buffers_.get() + static_cast<size_t>(index) * kStride;
-    if (standIns_[index] != nullptr) {
-      std::memcpy(row, standIns_[index], standInColumns_);
-      standIns_[index] = nullptr;
-    }
-    return row;
-  }
+  char* slot(int slotNumber) { return rowAt(indexOf(slotNumber)); }
   char* newest() { return slot(0); }
   char* oldest() { return slot(1 - side_); }
 
@@ -57,12 +49,7 @@ class RowWindow {
   void pasteLines(int firstByte, const char* lines, ptrdiff_t lineStep, size_t length) {
     int index = newest_;
     for (int a = 0; a < side_; ++a, lines += lineStep) {
-      char* row = buffers_.get() + static_cast<size_t>(index) * kStride;
-      if (standIns_[index] != nullptr) {
-        std::memcpy(row, standIns_[index], standInColumns_);
-        standIns_[index] = nullptr;
-      }
-      copyShort(row + firstByte, lines, length);
+      copyShort(rowAt(index) + firstByte, lines, length);
       index = index + 1 == side_ ? 0 : index + 1;
     }
   }
@@ -105,6 +92,16 @@ class RowWindow {
     } else {
       for (size_t n = 0; n < length; ++n) to[n] = from[n];
     }
+  }
+
+  // The row in buffer `index`, its stand-in copied into it first where it has one.
+  char* rowAt(int index) {
+    char* row = buffers_.get() + static_cast<size_t>(index) * kStride;
+    if (standIns_[index] != nullptr) {
+      std::memcpy(row, standIns_[index], standInColumns_);
+      standIns_[index] = nullptr;
+    }
+    return row;
   }
 
   int indexOf(int slotNumber) const {
