@@ -114,6 +114,38 @@ struct LaneVectors {
 
 #endif
 
+// Moves every lane on by `jump`. A lane's draw takes the jump itself; the
+// difference of two draws kLanes apart, both jumped, and the growth of
+// that difference are multiplied by the jump's multiplier alone. The
+// growth's low half stays 0.
+[[gnu::always_inline]] inline void jumpLanes(uint16_t* low, uint16_t* high, uint16_t* gap,
+                                             uint16_t* lowGap, uint16_t* step, DrawJump jump) {
+  for (size_t i = 0; i < DrawLanes::kLanes; ++i) {
+    const uint32_t y = uint32_t{high[i]} << 16 | static_cast<uint16_t>(low[i] ^ kTopBit);
+    const uint32_t difference = uint32_t{gap[i]} << 16 | static_cast<uint16_t>(lowGap[i] ^ kTopBit);
+    const uint32_t jumped = (jump.multiplier * y + jump.increment) & kStateMask;
+    const uint32_t jumpedDifference = (jump.multiplier * difference) & kStateMask;
+    low[i] = static_cast<uint16_t>(jumped ^ kTopBit);
+    high[i] = static_cast<uint16_t>(jumped >> 16);
+    gap[i] = static_cast<uint16_t>(jumpedDifference >> 16);
+    lowGap[i] = static_cast<uint16_t>(jumpedDifference ^ kTopBit);
+    step[i] = static_cast<uint16_t>((jump.multiplier * step[i]) & kHighMask);
+  }
+}
+
+void jumpLanesSerially(uint16_t* low, uint16_t* high, uint16_t* gap, uint16_t* lowGap,
+                       uint16_t* step, DrawJump jump) {
+  jumpLanes(low, high, gap, lowGap, step, jump);
+}
+
+#if defined(__x86_64__)
+// The same loop, which the compiler turns into vectors of 32-bit multiplications.
+[[gnu::target("avx2")]] void jumpLanesAvx2(uint16_t* low, uint16_t* high, uint16_t* gap,
+                                           uint16_t* lowGap, uint16_t* step, DrawJump jump) {
+  jumpLanes(low, high, gap, lowGap, step, jump);
+}
+#endif
+
 }  // namespace
 
 DrawLanes::DrawLanes(uint32_t state) { restart(state); }
@@ -134,6 +166,17 @@ void DrawLanes::restart(uint32_t state) {
     lowGap_[i] = static_cast<uint16_t>(difference) ^ kTopBit;
     step_[i] = static_cast<uint16_t>(growth >> 16);
   }
+}
+
+void DrawLanes::jump(uint64_t draws) {
+  const DrawJump jump = drawJump(draws % (uint64_t{1} << 31));
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) {
+    jumpLanesAvx2(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), jump);
+    return;
+  }
+#endif
+  jumpLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), jump);
 }
 
 void DrawLanes::fill(uint16_t* out) {

@@ -77,6 +77,11 @@ class DrawLanes {
   // Starts again, as a DrawLanes constructed with `state`.
   void restart(uint32_t state);
 
+  // Moves the lanes on by `draws` draws, as if that many had been filled,
+  // at the cost of a few multiplications a lane; the stream repeats after
+  // 2^31 draws, so a jump of 2^31 - n goes n draws back.
+  void jump(uint64_t draws);
+
   // Writes the upper halves of the next kBlock draws into `out`, the value
   // each draw reduces modulo its bound (0 .. 32768), in the order they are made.
   void fill(uint16_t* out);

@@ -57,4 +57,37 @@ TEST(DrawLanesTest, SameAsOneByOne) {
   }
 }
 
+TEST(DrawLanesTest, JumpLandsWhereNewLanesStart) {
+  struct Case {
+    size_t blocksBefore;  // filled before the jump, moving the lanes' differences on
+    uint64_t draws;
+  };
+  const Case cases[] = {
+      // Forward, within a block, by whole blocks and far.
+      {0, 1},
+      {0, 12345},
+      {1, DrawLanes::kBlock},
+      {2, (uint64_t{1} << 30) + 77},
+      // Back: the stream repeats after 2^31 draws, and jumps are taken modulo 2^64.
+      {1, (uint64_t{1} << 31) - DrawLanes::kBlock - 5},
+      {2, ~uint64_t{0} - 2},
+      // A whole period: the lanes stay where they are.
+      {1, uint64_t{1} << 31},
+  };
+  constexpr uint32_t kStart = 174410968;
+  std::vector<uint16_t> jumped(DrawLanes::kBlock), expected(DrawLanes::kBlock);
+  for (const Case& c : cases) {
+    DrawLanes lanes(kStart);
+    for (size_t b = 0; b < c.blocksBefore; ++b) lanes.fill(jumped.data());
+    lanes.jump(c.draws);
+    lanes.fill(jumped.data());
+    DrawLanes fresh(stateAfterDraws(kStart, c.blocksBefore * DrawLanes::kBlock + c.draws));
+    fresh.fillSerially(expected.data());
+    for (size_t n = 0; n < DrawLanes::kBlock; ++n) {
+      ASSERT_EQ(jumped[n], expected[n])
+          << "draw " << n << " after " << c.blocksBefore << " blocks and a jump of " << c.draws;
+    }
+  }
+}
+
 }  // namespace

@@ -149,10 +149,12 @@ void DrawStream::refill() {
   end_ = kept;
   // Fewer than kMaxReserve draws are kept, so one block always fits after them.
   if (lanes_ == nullptr) {
-    lanes_ = std::make_unique<DrawLanes>(stateAfterDraws(start_, base_ + end_));
+    lanesAt_ = base_ + end_;
+    lanes_ = std::make_unique<DrawLanes>(stateAfterDraws(start_, lanesAt_));
   }
   lanes_->fill(upper_.data() + end_);
   end_ += kBlock;
+  lanesAt_ += kBlock;
   for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
 }
 
@@ -183,11 +185,14 @@ void DrawStream::writeDrawnDigits(uint32_t stride, size_t cells, int digit, char
 }
 
 void DrawStream::startComputing() {
+  // Jumping the lanes costs a fraction of setting them up again, which
+  // steps the generator through all of them.
   if (lanes_ == nullptr) {
     lanes_ = std::make_unique<DrawLanes>(stateAfterDraws(start_, position_));
   } else {
-    lanes_->restart(stateAfterDraws(start_, position_));
+    lanes_->jump(position_ - lanesAt_);  // modulo 2^64, a multiple of the period
   }
+  lanesAt_ = position_;
   base_ = position_;
   next_ = end_ = 0;
   for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;

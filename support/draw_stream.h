@@ -171,6 +171,7 @@ class DrawStream {
   // The generator, after the last draw computed; made when first needed,
   // as a stream that only passes quiet cells needs none.
   std::unique_ptr<DrawLanes> lanes_;
+  uint64_t lanesAt_ = 0;  // the position of the draw that the lanes make next
   uint64_t base_ = 0;
   size_t next_ = 0;
   size_t end_ = 0;

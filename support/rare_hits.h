@@ -1,14 +1,17 @@
 // The draws of a stream that meet one rare test, found a window of the
-// stream at a time and handed out in order.
+// stream at a time and handed out in order; or, for the least rare tests,
+// found by each search from the draws it asks about.
 
 #ifndef SUPPORT_RARE_HITS_H_
 #define SUPPORT_RARE_HITS_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "support/draw_test.h"
 #include "support/hit_positions.h"
+#include "support/stepped_hits.h"
 
 class RareHits {
  public:
@@ -20,12 +23,20 @@ class RareHits {
   // value of the test's runs is stepped; it keeps at most one hit in 400
   // draws, 2.7 MB.
   static constexpr uint32_t kWindow = uint32_t{1} << 28;
+  // Finding the hits of a window costs about the same for every draw of
+  // the stream whose value meets the test, wherever it stands. Tests of
+  // smaller bounds have hits so many that making the draws a search asks
+  // about costs less, as long as the picture looks at them in a small part
+  // of the stream, as in paste runs.
+  static constexpr uint16_t kMinWindowBound = 1000;
 
   // Position 0 is the draw after the one that left a random source at
   // `state`; hits are found `window` draws at a time.
   // REQUIRES: test.bound >= kMinBound, 1 <= window <= HitPositions::kMaxCount.
   RareHits(uint32_t state, DrawTest test, uint32_t window = kWindow)
-      : positions_(state, test), test_(test), window_(window) {}
+      : stepped_(state, test), test_(test), window_(window) {
+    if (test.bound >= kMinWindowBound) positions_.emplace(state, test);
+  }
   RareHits(const RareHits&) = delete;
   RareHits& operator=(const RareHits&) = delete;
 
@@ -43,7 +54,8 @@ class RareHits {
  private:
   uint64_t search(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset);
 
-  HitPositions positions_;
+  std::optional<HitPositions> positions_;  // for tests whose hits are found by window
+  SteppedHits stepped_;                    // for the others
   DrawTest test_;
   uint32_t window_;
   uint64_t windowStart_ = 0;  // of the first draw of the window whose hits are found

@@ -1,0 +1,87 @@
+#include "support/stepped_hits.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "support/draw_lanes.h"
+#include "support/random_source.h"
+
+namespace {
+
+constexpr uint32_t kStateMask = RandomSource::kStateMask;
+
+// The upper half of the state y + 1, what the draw reduces.
+uint16_t upperOf(uint32_t y) { return static_cast<uint16_t>(((y & kStateMask) + 1) >> 16); }
+
+#if defined(__x86_64__)
+
+// The upper halves of the states y + 1 of eight lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i upperHalves(__m256i y) {
+  const __m256i masked = _mm256_and_si256(y, _mm256_set1_epi32(static_cast<int>(kStateMask)));
+  return _mm256_srli_epi32(_mm256_add_epi32(masked, _mm256_set1_epi32(1)), 16);
+}
+
+// Lane k of the sixteen holds the draw at first + k * stride; a step moves
+// every lane sixteen draws of the grid on with one multiplication.
+template <int kHits>
+[[gnu::target("avx2")]] uint64_t nextAvx2(uint32_t y, uint64_t first, uint64_t end, uint32_t stride,
+                                          const VectorTest& vector, DrawTest test) {
+  constexpr uint32_t kLanes = 16;
+  const DrawJump step = drawJump(stride);
+  alignas(32) uint32_t start[kLanes];
+  for (uint32_t& lane : start) {
+    lane = y;
+    y = step.multiplier * y + step.increment;
+  }
+  const DrawJump leap = drawJump(uint64_t{kLanes} * stride);
+  const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(leap.multiplier));
+  const __m256i increment = _mm256_set1_epi32(static_cast<int>(leap.increment));
+  __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(start));
+  __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(start + 8));
+  for (uint64_t p = first; p < end; p += uint64_t{kLanes} * stride) {
+    // Packing works on 128-bit halves; the permutation puts the lanes back in order.
+    const __m256i uppers =
+        _mm256_permute4x64_epi64(_mm256_packus_epi32(upperHalves(low), upperHalves(high)), 0xD8);
+    const uint32_t met =
+        static_cast<uint32_t>(_mm256_movemask_epi8(meets<kHits>(uppers, vector, test)));
+    if (met != 0) {
+      const uint64_t hit = p + uint64_t{stride} * static_cast<uint32_t>(__builtin_ctz(met) / 2);
+      return hit < end ? hit : end;
+    }
+    low = _mm256_add_epi32(_mm256_mullo_epi32(low, multiplier), increment);
+    high = _mm256_add_epi32(_mm256_mullo_epi32(high, multiplier), increment);
+  }
+  return end;
+}
+
+#endif
+
+}  // namespace
+
+uint64_t SteppedHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) const {
+#if defined(__x86_64__)
+  const uint64_t first = from + offset;
+  if (first < end && __builtin_cpu_supports("avx2")) {
+    const uint32_t y = stateAfterDraws(state_, first + 1) - 1;
+    uint64_t hit = end;
+    visitVectorTest(vector_, [&]<int kHits>(const VectorTest& vector) {
+      hit = nextAvx2<kHits>(y, first, end, stride, vector, test_);
+    });
+    return hit;
+  }
+#endif
+  return nextSerially(from, end, stride, offset);
+}
+
+uint64_t SteppedHits::nextSerially(uint64_t from, uint64_t end, uint32_t stride,
+                                   uint32_t offset) const {
+  const DrawJump step = drawJump(stride);
+  const uint64_t first = from + offset;
+  uint32_t y = stateAfterDraws(state_, first + 1) - 1;
+  for (uint64_t p = first; p < end; p += stride) {
+    if (test_.metBy(upperOf(y))) return p;
+    y = step.multiplier * y + step.increment;
+  }
+  return end;
+}
