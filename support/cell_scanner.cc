@@ -1,5 +1,7 @@
 #include "support/cell_scanner.h"
 
+#include <cstring>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -174,26 +176,17 @@ uint64_t onGrid(uint64_t word, size_t w, size_t residue) {
   }
 }
 
-// The even bits of `x`, packed into its low 32 bits.
-uint64_t evenBits(uint64_t x) {
-  x &= 0x5555555555555555;
-  x = (x | x >> 1) & 0x3333333333333333;
-  x = (x | x >> 2) & 0x0F0F0F0F0F0F0F0F;
-  x = (x | x >> 4) & 0x00FF00FF00FF00FF;
-  x = (x | x >> 8) & 0x0000FFFF0000FFFF;
-  return (x | x >> 16) & 0x00000000FFFFFFFF;
-}
-
-// 64 bits of `bits` from bit `from` on.
-uint64_t bitsFrom(const uint64_t* bits, size_t from) {
-  const size_t w = from / 64;
-  const unsigned shift = static_cast<unsigned>(from % 64);
-  return shift == 0 ? bits[w] : bits[w] >> shift | bits[w + 1] << (64 - shift);
-}
-
-// The marks of 64 places of cells of two draws, place k from bit `from` + 2k.
-[[gnu::always_inline]] inline uint64_t placeMarks(const uint64_t* triggers, size_t from) {
-  return evenBits(bitsFrom(triggers, from)) | evenBits(bitsFrom(triggers, from + 64)) << 32;
+// The marks of 64 places of cells of two draws, place k from the mark of
+// position `from` + 2k, read from the marks of the positions of its parity.
+[[gnu::always_inline]] inline uint64_t placeMarks(const DrawStream::SplitHits& triggers,
+                                                  size_t from) {
+  const uint32_t* marks = triggers.byParity[from % 2];
+  const size_t k = from / 2;
+  const size_t w = k / 32;
+  const unsigned shift = static_cast<unsigned>(k % 32);
+  uint64_t low;
+  std::memcpy(&low, marks + w, sizeof low);
+  return shift == 0 ? low : low >> shift | uint64_t{marks[w + 2]} << (64 - shift);
 }
 
 // Walks cells of two draws whose second is the trigger, long cells being
@@ -206,8 +199,8 @@ uint64_t bitsFrom(const uint64_t* bits, size_t from) {
 // start of the next cell.
 // REQUIRES: a cell starts at p, and the triggers are marked to 130 draws past
 // what rare and the room at `out` let the walk reach.
-size_t walkPairedLongCells(const uint64_t* triggers, const uint16_t* upper, size_t p, size_t rare,
-                           char*& out, const char* rowEnd) {
+size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t* upper, size_t p,
+                           size_t rare, char*& out, const char* rowEnd) {
   constexpr uint64_t kEvenPlaces = 0x5555555555555555;
   constexpr size_t kPlaces = 64;
   constexpr size_t kDraws = 2 * kPlaces;
@@ -245,8 +238,8 @@ size_t walkPairedLongCells(const uint64_t* triggers, const uint16_t* upper, size
 // returns the start of the next cell.
 // REQUIRES: a cell starts at p, and the triggers are marked to 134 draws past
 // what rare and the room at `out` let the walk reach.
-size_t walkShiftingLongCells(const uint64_t* triggers, const uint16_t* upper, size_t p, size_t rare,
-                             char*& out, const char* rowEnd) {
+size_t walkShiftingLongCells(const DrawStream::SplitHits& triggers, const uint16_t* upper, size_t p,
+                             size_t rare, char*& out, const char* rowEnd) {
   constexpr size_t kPlaces = 64;
   constexpr size_t kDraws = 2 * kPlaces;
   size_t grid = 0;
@@ -291,7 +284,12 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
   size_t p = draws.reserve(needed);
   const size_t limit = p + needed;
   const uint16_t* upper = draws.upper();
-  const uint64_t* triggers = draws.hits(pattern.triggerMarks, 0, p, limit);
+  // The walks by places read the triggers by the parity of their positions.
+  const DrawStream::SplitHits split = kPlaces == Places::kNone
+                                          ? DrawStream::SplitHits{}
+                                          : draws.splitHits(pattern.triggerMarks, p, limit);
+  const uint64_t* triggers =
+      kPlaces == Places::kNone ? draws.hits(pattern.triggerMarks, 0, p, limit) : split.bits;
   const size_t triggerOffset = static_cast<size_t>(pattern.triggerOffset);
   const size_t longStride = static_cast<size_t>(pattern.longStride);
   // The first draw from `from` on that meets a rare test, wherever it lies
@@ -318,9 +316,8 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
     if constexpr (kPlaces != Places::kNone) {
       constexpr size_t kAhead = 192;  // draws, and cells, that make a walk by places worth it
       if (digit < 0 && rare >= p + kAhead && static_cast<size_t>(rowEnd - out) >= kAhead) {
-        p = kPlaces == Places::kPaired
-                ? walkPairedLongCells(triggers, upper, p, rare, out, rowEnd)
-                : walkShiftingLongCells(triggers, upper, p, rare, out, rowEnd);
+        p = kPlaces == Places::kPaired ? walkPairedLongCells(split, upper, p, rare, out, rowEnd)
+                                       : walkShiftingLongCells(split, upper, p, rare, out, rowEnd);
         end = p + static_cast<size_t>(rowEnd - out) * kStride;
         w = (p + triggerOffset) / 64;
         marks = triggers[w] & (~uint64_t{0} << ((p + triggerOffset) % 64));

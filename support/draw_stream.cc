@@ -99,9 +99,71 @@ void findHitsAvx2(const uint16_t* upper, size_t count, const PreparedTest& test,
   clearHitsFrom(count, firstWord, endWord, bits);
 }
 
+// One step of packing: (v | v >> shift) & mask in each 64-bit lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i packStep(__m256i v, int shift,
+                                                                    int64_t mask) {
+  return _mm256_and_si256(_mm256_or_si256(v, _mm256_srli_epi64(v, shift)),
+                          _mm256_set1_epi64x(mask));
+}
+
+// The even bits of each 64-bit lane, packed into its low 32 bits.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i evenBitsOfLanes(__m256i x) {
+  x = _mm256_and_si256(x, _mm256_set1_epi64x(0x5555555555555555));
+  x = packStep(x, 1, 0x3333333333333333);
+  x = packStep(x, 2, 0x0F0F0F0F0F0F0F0F);
+  x = packStep(x, 4, 0x00FF00FF00FF00FF);
+  x = packStep(x, 8, 0x0000FFFF0000FFFF);
+  return packStep(x, 16, 0x00000000FFFFFFFF);
+}
+
+// Four words at a step; the low halves of the lanes are then gathered.
+[[gnu::target("avx2")]] void splitByParityAvx2(const uint64_t* bits, size_t firstWord,
+                                               size_t endWord, uint32_t* even, uint32_t* odd) {
+  const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  size_t w = firstWord;
+  for (; w + 4 <= endWord; w += 4) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + w));
+    const __m256i evens = _mm256_permutevar8x32_epi32(evenBitsOfLanes(x), lowHalves);
+    const __m256i odds =
+        _mm256_permutevar8x32_epi32(evenBitsOfLanes(_mm256_srli_epi64(x, 1)), lowHalves);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(even + w), _mm256_castsi256_si128(evens));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(odd + w), _mm256_castsi256_si128(odds));
+  }
+  splitByParitySerially(bits, w, endWord, even, odd);
+}
+
 #endif
 
+// The even bits of `x`, packed into 32 bits.
+uint32_t evenBits(uint64_t x) {
+  x &= 0x5555555555555555;
+  x = (x | x >> 1) & 0x3333333333333333;
+  x = (x | x >> 2) & 0x0F0F0F0F0F0F0F0F;
+  x = (x | x >> 4) & 0x00FF00FF00FF00FF;
+  x = (x | x >> 8) & 0x0000FFFF0000FFFF;
+  return static_cast<uint32_t>(x | x >> 16);
+}
+
 }  // namespace
+
+void splitByParitySerially(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,
+                           uint32_t* odd) {
+  for (size_t w = firstWord; w < endWord; ++w) {
+    even[w] = evenBits(bits[w]);
+    odd[w] = evenBits(bits[w] >> 1);
+  }
+}
+
+void splitByParity(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,
+                   uint32_t* odd) {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) {
+    splitByParityAvx2(bits, firstWord, endWord, even, odd);
+    return;
+  }
+#endif
+  splitByParitySerially(bits, firstWord, endWord, even, odd);
+}
 
 void findHitsSerially(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
                       size_t firstWord, size_t endWord, uint64_t* bits) {
@@ -156,6 +218,7 @@ void DrawStream::refill() {
   end_ += kBlock;
   lanesAt_ += kBlock;
   for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
+  parityHits_.firstWord = parityHits_.endWord = 0;
 }
 
 size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int digit, char* row) {
@@ -196,6 +259,7 @@ void DrawStream::startComputing() {
   base_ = position_;
   next_ = end_ = 0;
   for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
+  parityHits_.firstWord = parityHits_.endWord = 0;
   computed_ = true;
 }
 
@@ -253,4 +317,20 @@ const uint64_t* DrawStream::hits(const StridedTest& test, size_t phase, size_t f
     slot->endWord = endWord;
   }
   return slot->bits.data();
+}
+
+DrawStream::SplitHits DrawStream::splitHits(const StridedTest& test, size_t from, size_t to) {
+  const uint64_t* bits = hits(test, 0, from, to);
+  ParityHits& split = parityHits_;
+  const size_t firstWord = from / 64;
+  const size_t endWord = to / 64 + 2;  // the words of hits()
+  if (!(split.test == test) || firstWord < split.firstWord || firstWord > split.endWord) {
+    split.test = test;
+    split.firstWord = split.endWord = firstWord;
+  }
+  if (endWord > split.endWord) {
+    splitByParity(bits, split.endWord, endWord, split.bits[0].data(), split.bits[1].data());
+    split.endWord = endWord;
+  }
+  return {bits, {split.bits[0].data(), split.bits[1].data()}};
 }

@@ -108,6 +108,17 @@ class DrawStream {
   // once. REQUIRES: from <= to <= the end of the last reserve().
   const uint64_t* hits(const StridedTest& test, size_t phase, size_t from, size_t to);
 
+  // The hits of `test`, which tests every draw alike, as hits() gives them,
+  // and the same bits split by the parity of their positions: bit k of
+  // byParity[q] (word k / 32, bit k % 32) is the bit of position 2k + q,
+  // for the same words. Valid as long as the hits are.
+  // REQUIRES: test.stride == 1, and what hits() requires.
+  struct SplitHits {
+    const uint64_t* bits;
+    std::array<const uint32_t*, 2> byParity;
+  };
+  SplitHits splitHits(const StridedTest& test, size_t from, size_t to);
+
   // The position of the first draw in [from, to) that meets `test`, found
   // from the test's hits, or `to` when none does.
   // REQUIRES: test.bound >= RareHits::kMinBound; from at least the `from`
@@ -133,6 +144,14 @@ class DrawStream {
     size_t firstWord = 0;
     size_t endWord = 0;
     std::array<uint64_t, kWords> bits;
+  };
+
+  // The hits of one test by parity, for words [firstWord, endWord).
+  struct ParityHits {
+    StridedTest test;
+    size_t firstWord = 0;
+    size_t endWord = 0;
+    std::array<std::array<uint32_t, kWords>, 2> bits;
   };
 
   // How far a search looks for the next cell with a hit: some rows ahead.
@@ -195,6 +214,7 @@ class DrawStream {
   std::array<uint16_t, kCapacity + kPadding> upper_;
   std::array<Hits, kMaxTests> hits_;
   size_t testsKnown_ = 0;
+  ParityHits parityHits_;
 };
 
 // Writes words [firstWord, endWord) of `bits`: bit p is set when draw p
@@ -206,6 +226,15 @@ void findHits(const uint16_t* upper, size_t count, const StridedTest& test, size
 // findHits for a test prepared once for many calls.
 void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
               size_t firstWord, size_t endWord, uint64_t* bits);
+
+// Writes words [firstWord, endWord) of `even` and `odd`: bit k of word w is
+// bit 2k of bits[w], or bit 2k + 1.
+void splitByParity(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,
+                   uint32_t* odd);
+
+// The portable form of splitByParity.
+void splitByParitySerially(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,
+                           uint32_t* odd);
 
 // The portable form of findHits, one draw after the other.
 void findHitsSerially(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,

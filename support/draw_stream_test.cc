@@ -23,18 +23,26 @@ TEST(DrawStreamTest, SameDrawsAsRandomSource) {
   RandomSource random(136533001);
   // Cells of two draws, in the phase of the first draw asked about.
   const StridedTest test{2, {{{10, 5}, {4, 0}}}};
+  const StridedTest kEveryDraw{1, {{{10, 5}}}};
   for (int round = 0; round < 3000; ++round) {
     const size_t count = static_cast<size_t>(round) * 37 % DrawStream::kMaxReserve;
     const size_t first = stream.reserve(count);
     // Asked for in two parts, the second overlapping the first.
     stream.hits(test, first, first, first + count / 2);
     const uint64_t* hits = stream.hits(test, first, first + count / 3, first + count);
+    // And a test of every draw, split by parity, also asked for in two parts.
+    stream.splitHits(kEveryDraw, first, first + count / 4);
+    const DrawStream::SplitHits split = stream.splitHits(kEveryDraw, first, first + count);
     for (size_t p = first; p < first + count; ++p) {
       // A bound above 32768 yields the upper half itself.
       const uint16_t upper = random.draw(65535);
       ASSERT_EQ(stream.upper()[p], upper) << "round " << round;
       ASSERT_EQ((hits[p / 64] >> (p % 64)) & 1, test.at(p, first).metBy(upper))
           << "round " << round;
+      const size_t k = p / 2;
+      ASSERT_EQ((split.byParity[p % 2][k / 32] >> (k % 32)) & 1,
+                kEveryDraw.byOffset[0].metBy(upper))
+          << "round " << round << ", position " << p;
     }
     stream.advanceTo(first + count);
     for (uint16_t bound : {1, 2, 10, 30000, 60000}) {
@@ -125,6 +133,24 @@ TEST(FindHitsTest, SameAsOneByOne) {
         for (size_t p = std::max(count, 64 * firstWord); p < 64 * fast.size(); ++p) {
           ASSERT_EQ((fast[p / 64] >> (p % 64)) & 1, 0u) << test.bound << ", " << count << " draws";
         }
+      }
+    }
+  }
+}
+
+TEST(SplitByParityTest, BothFormsTakeTheBitsOfEachParity) {
+  // Seven words: four at a time, then the rest one by one.
+  const std::vector<uint64_t> bits = {0x5555555555555555, 0xAAAAAAAAAAAAAAAA, 1,
+                                      uint64_t{1} << 63,  0x8000000000000001, 0x0123456789ABCDEF,
+                                      ~uint64_t{0}};
+  for (const bool vector : {true, false}) {
+    std::vector<uint32_t> even(bits.size()), odd(bits.size());
+    (vector ? splitByParity : splitByParitySerially)(bits.data(), 0, bits.size(), even.data(),
+                                                     odd.data());
+    for (size_t w = 0; w < bits.size(); ++w) {
+      for (size_t k = 0; k < 32; ++k) {
+        ASSERT_EQ((even[w] >> k) & 1, (bits[w] >> (2 * k)) & 1) << "word " << w << ", bit " << k;
+        ASSERT_EQ((odd[w] >> k) & 1, (bits[w] >> (2 * k + 1)) & 1) << "word " << w << ", bit " << k;
       }
     }
   }
