@@ -5,13 +5,13 @@
 
 uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) {
   if (end <= from) return end;
-  if (!positions_) return stepped_.next(from, end, stride, offset);
+  HitPositions& positions = *positions_;
   if (end > windowEnd_) {
     // The new window starts where the search does, so that it holds the
     // whole search; hits before `from` are never asked for again.
     windowStart_ = from;
     windowEnd_ = from + window_;
-    hits_ = positions_->find(windowStart_, window_);
+    hits_ = positions.find(windowStart_, window_);
     sortedBuckets_ = 0;
     nextHit_ = 0;
   }

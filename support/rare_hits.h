@@ -5,6 +5,7 @@
 #ifndef SUPPORT_RARE_HITS_H_
 #define SUPPORT_RARE_HITS_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -48,10 +49,38 @@ class RareHits {
   // end - from <= window; offset < stride.
   uint64_t next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) {
     // Most searches end before the next hit of any phase.
-    return end <= quietUntil_ ? end : search(from, end, stride, offset);
+    if (end <= quietUntil_) return end;
+    // Many others look again at the grid of the last search, from a draw
+    // of it on: they need look only past where it did.
+    const uint64_t first = from + offset;
+    if (stride != gridStride_ || first < gridFirst_ || first > gridEnd_ ||
+        !onGrid(static_cast<uint32_t>(first - gridFirst_), stride)) {
+      gridStride_ = stride;
+      gridFirst_ = first;
+      gridEnd_ = first;
+      gridHit_ = false;
+    }
+    if (!gridHit_ && gridEnd_ < end) {
+      // Hits found by making draws are looked for from the grid's first
+      // draw past gridEnd_; hits found by window from `from` as asked, as a
+      // search of them may not start past the start of a later one.
+      const uint32_t behind = static_cast<uint32_t>(gridEnd_ - gridFirst_) % stride;
+      const uint64_t resume = gridEnd_ + (behind == 0 ? 0 : stride - behind);
+      const uint64_t hit =
+          positions_ ? search(from, end, stride, offset) : stepped_.next(resume, end, stride, 0);
+      gridHit_ = hit < end;
+      gridEnd_ = gridHit_ ? hit : end;
+    }
+    return std::min(gridEnd_, end);
   }
 
  private:
+  // Whether `distance` is a multiple of `stride`, without a division for
+  // the strides of cells.
+  static bool onGrid(uint32_t distance, uint32_t stride) {
+    return stride == 1 || (stride == 2 ? distance % 2 == 0 : distance % stride == 0);
+  }
+  // next() for hits found by window. REQUIRES: positions_.
   uint64_t search(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset);
 
   std::optional<HitPositions> positions_;  // for tests whose hits are found by window
@@ -65,6 +94,12 @@ class RareHits {
   size_t nextHit_ = 0;        // the first hit that may be at `from` or later
   // The draws from the last search's `from` up to this position hold no hit.
   uint64_t quietUntil_ = 0;
+  // The grid of draws gridFirst_ + k * gridStride_ holds no hit before
+  // gridEnd_, and one at gridEnd_ when gridHit_.
+  uint32_t gridStride_ = 0;
+  uint64_t gridFirst_ = 0;
+  uint64_t gridEnd_ = 0;
+  bool gridHit_ = false;
 };
 
 #endif  // SUPPORT_RARE_HITS_H_
