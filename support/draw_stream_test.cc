@@ -180,7 +180,8 @@ TEST(FindHitsTest, ExactForEveryUpperHalf) {
       {{4056, 0}},
       {{4096, 0}},
       {{2, 0}},
-      // Remainders other than 0.
+      // Remainders other than 0; for 4660 - 4659 some h below the value
+      // wrap round to a multiple of the bound.
       {{10, 5}},
       {{2, 1}},
       {{4660, 4659}},

@@ -17,9 +17,11 @@ TEST(SteppedHitsTest, VectorAndSerialFindTheFirstHitOnTheGrid) {
     uint32_t offset;
   };
   const Case cases[] = {
-      // Each form of the vector test: divisibility, division, compares.
+      // Each form of the vector test: divisibility, of h - value too,
+      // division (65536 - 36 is a multiple of 500), compares.
       {{456, 0}, 0, 200000, 3, 1},
       {{500, 7}, 123, 200000, 2, 1},
+      {{500, 40}, 123, 200000, 2, 0},
       {{20000, 3}, 5, 200000, 1, 0},
       // Searches that end before the first hit, within the first sixteen
       // draws of the grid, or before they start.

@@ -11,10 +11,13 @@
 
 // How a vector tests draws: by comparing with the few upper halves that
 // meet the test; for a remainder of 0, by a divisibility test with one
-// multiplication; else by exact division, h div bound =
-// (h * multiplier) >> (16 + shift), whose two multiplications share one unit.
+// multiplication, and for another remainder by the same test of h - value
+// where no h below the value wraps round to a multiple of the bound; else
+// by exact division, h div bound = (h * multiplier) >> (16 + shift), whose
+// two multiplications share one unit.
 inline constexpr int kMaxCompares = 2;
 inline constexpr int kDivisibility = -1;
+inline constexpr int kShiftedDivisibility = -2;
 inline constexpr int kDivision = 0;
 
 struct VectorTest {
@@ -42,7 +45,12 @@ inline VectorTest vectorTestOf(DrawTest test, bool divisibility = false) {
     ++vector.hitCount;
   }
   if (vector.hitCount <= kMaxCompares && !divisibility) return vector;
-  if (test.value == 0) {
+  // h - value (mod 2^16) for h below the value is 65536 - d, d = 1 .. value.
+  bool wrapsToMultiple = false;
+  for (uint32_t d = 1; d <= test.value && !wrapsToMultiple; ++d) {
+    wrapsToMultiple = (65536 - d) % test.bound == 0;
+  }
+  if (test.value == 0 || !wrapsToMultiple) {
     int twos = 0;
     uint16_t odd = test.bound;
     for (; odd % 2 == 0; odd /= 2) ++twos;
@@ -50,7 +58,7 @@ inline VectorTest vectorTestOf(DrawTest test, bool divisibility = false) {
     // arithmetic, since 16-bit values would be multiplied as int.
     uint32_t inverse = odd;
     for (int n = 0; n < 4; ++n) inverse *= 2 - odd * inverse;
-    vector.hitCount = kDivisibility;
+    vector.hitCount = test.value == 0 ? kDivisibility : kShiftedDivisibility;
     vector.inverse = static_cast<uint16_t>(inverse);
     vector.limit = static_cast<uint16_t>(65535 / odd);
     vector.highBits = static_cast<uint16_t>(~((1u << twos) - 1));
@@ -129,8 +137,13 @@ template <int kHits>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i meets(__m256i h,
                                                                  const VectorTest& vector,
                                                                  DrawTest test) {
-  if constexpr (kHits == kDivisibility) {
-    const __m256i x = _mm256_mullo_epi16(h, _mm256_set1_epi16(static_cast<short>(vector.inverse)));
+  if constexpr (kHits == kDivisibility || kHits == kShiftedDivisibility) {
+    const __m256i shifted =
+        kHits == kDivisibility
+            ? h
+            : _mm256_sub_epi16(h, _mm256_set1_epi16(static_cast<short>(test.value)));
+    const __m256i x =
+        _mm256_mullo_epi16(shifted, _mm256_set1_epi16(static_cast<short>(vector.inverse)));
     const __m256i capped = _mm256_min_epu16(x, _mm256_set1_epi16(static_cast<short>(vector.limit)));
     return _mm256_cmpeq_epi16(
         x, _mm256_and_si256(capped, _mm256_set1_epi16(static_cast<short>(vector.highBits))));
@@ -176,6 +189,8 @@ void visitVectorTest(const VectorTest& vector, Visit&& visit) {
   switch (vector.hitCount) {
     case kDivisibility:
       return visit.template operator()<kDivisibility>(vector);
+    case kShiftedDivisibility:
+      return visit.template operator()<kShiftedDivisibility>(vector);
     case kDivision:
       return visit.template operator()<kDivision>(vector);
     case 1:
