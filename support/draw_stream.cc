@@ -231,7 +231,8 @@ size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int 
   for (uint32_t offset = 0; offset < stride; ++offset) {
     const DrawTest test = marks.byOffset[offset];
     if (!test.tests()) continue;
-    const uint64_t hit = rareHits(test).next(position_, end, stride, offset);
+    const uint64_t hit =
+        rareHits(test, rareSlotHints_[offset]).next(position_, end, stride, offset);
     if (hit < end) end = hit - offset;
   }
   quietMarks_ = marks;
@@ -280,15 +281,19 @@ uint16_t DrawStream::drawAlone(uint16_t bound) {
   return random_.draw(bound);
 }
 
-RareHits& DrawStream::rareHits(DrawTest test) {
+RareHits& DrawStream::lookUpRareHits(DrawTest test, size_t& hint) {
   for (size_t n = 0; n < rareTestsKnown_; ++n) {
-    if (rareTests_[n] == test) return *rareHits_[n];
+    if (rareTests_[n] == test) {
+      hint = n;
+      return *rareHits_[n];
+    }
   }
   // A recipe tests few kinds of draw; should one test more, the first slot
   // is taken over, and its hits found again when needed.
   const size_t slot = rareTestsKnown_ < kMaxRareTests ? rareTestsKnown_++ : 0;
   rareTests_[slot] = test;
   rareHits_[slot] = std::make_unique<RareHits>(start_, test, rareWindow_);
+  hint = slot;
   return *rareHits_[slot];
 }
 

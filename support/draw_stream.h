@@ -124,7 +124,8 @@ class DrawStream {
   // REQUIRES: test.bound >= RareHits::kMinBound; from at least the `from`
   // of every search of `test` before; to <= the end of the last reserve().
   size_t nextHit(DrawTest test, size_t from, size_t to) {
-    return static_cast<size_t>(rareHits(test).next(base_ + from, base_ + to, 1, 0) - base_);
+    size_t hint = 0;
+    return static_cast<size_t>(rareHits(test, hint).next(base_ + from, base_ + to, 1, 0) - base_);
   }
 
   // Makes the draws before `position` without looking at them.
@@ -180,7 +181,13 @@ class DrawStream {
   void startComputing();
   void stopComputing();
   uint16_t drawAlone(uint16_t bound);
-  RareHits& rareHits(DrawTest test);
+  // The hits of `test`, looked up in the slot `hint` first, which is left
+  // naming the test's slot.
+  RareHits& rareHits(DrawTest test, size_t& hint) {
+    if (hint < rareTestsKnown_ && rareTests_[hint] == test) return *rareHits_[hint];
+    return lookUpRareHits(test, hint);
+  }
+  RareHits& lookUpRareHits(DrawTest test, size_t& hint);
 
   // Positions in the stream count the draws from the first one on.
   uint32_t start_;  // the state before position 0
@@ -208,7 +215,8 @@ class DrawStream {
   std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
   std::array<DrawTest, kMaxRareTests> rareTests_{};
   size_t rareTestsKnown_ = 0;
-  std::unique_ptr<DrawnDigits> digits_;  // made when first asked for
+  std::array<size_t, StridedTest::kMaxStride> rareSlotHints_{};  // by offset in the cell
+  std::unique_ptr<DrawnDigits> digits_;                          // made when first asked for
   // Left uninitialized where they are written before they are read: a
   // stream that never computes draws touches none of their pages.
   std::array<uint16_t, kCapacity + kPadding> upper_;
