@@ -17,12 +17,12 @@
 class RareHits {
  public:
   // The smallest bound of a rare test: its hits are at most one draw in
-  // about 400, found with at most 82 runs of upper halves.
+  // about 400.
   static constexpr uint16_t kMinBound = 400;
   // The draws whose hits are found at a time, by default: one window holds
   // the largest pictures, about 2 * 10^8 draws, for each time that every
-  // value of the test's runs is stepped; it keeps at most one hit in 400
-  // draws, 2.7 MB.
+  // value of the test's runs is stepped; it keeps at most one hit in 1000
+  // draws, 1.1 MB.
   static constexpr uint32_t kWindow = uint32_t{1} << 28;
   // Finding the hits of a window costs about the same for every draw of
   // the stream whose value meets the test, wherever it stands. Tests of
@@ -54,7 +54,7 @@ class RareHits {
     // of it on: they need look only past where it did.
     const uint64_t first = from + offset;
     if (stride != gridStride_ || first < gridFirst_ || first > gridEnd_ ||
-        !onGrid(static_cast<uint32_t>(first - gridFirst_), stride)) {
+        remainder(first - gridFirst_, stride) != 0) {
       gridStride_ = stride;
       gridFirst_ = first;
       gridEnd_ = first;
@@ -64,7 +64,7 @@ class RareHits {
       // Hits found by making draws are looked for from the grid's first
       // draw past gridEnd_; hits found by window from `from` as asked, as a
       // search of them may not start past the start of a later one.
-      const uint32_t behind = static_cast<uint32_t>(gridEnd_ - gridFirst_) % stride;
+      const uint32_t behind = remainder(gridEnd_ - gridFirst_, stride);
       const uint64_t resume = gridEnd_ + (behind == 0 ? 0 : stride - behind);
       const uint64_t hit =
           positions_ ? search(from, end, stride, offset) : stepped_.next(resume, end, stride, 0);
@@ -75,10 +75,12 @@ class RareHits {
   }
 
  private:
-  // Whether `distance` is a multiple of `stride`, without a division for
-  // the strides of cells.
-  static bool onGrid(uint32_t distance, uint32_t stride) {
-    return stride == 1 || (stride == 2 ? distance % 2 == 0 : distance % stride == 0);
+  // distance mod stride, with no division for strides of 1 and 2 and a
+  // short one for distances within a picture.
+  static uint32_t remainder(uint64_t distance, uint32_t stride) {
+    if (stride <= 2) return static_cast<uint32_t>(distance) & (stride - 1);
+    return distance >> 32 == 0 ? static_cast<uint32_t>(distance) % stride
+                               : static_cast<uint32_t>(distance % stride);
   }
   // next() for hits found by window. REQUIRES: positions_.
   uint64_t search(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset);
