@@ -47,10 +47,18 @@ class RowWindow {
   // up to slot -(S-1): slot -a takes them from lines + a * lineStep.
   // REQUIRES: length <= kMaxSide; firstByte + length <= kRowBytes - 1.
   void pasteLines(int firstByte, const char* lines, ptrdiff_t lineStep, size_t length) {
+    // The slots from the newest to the last buffer, then from the first on.
     int index = newest_;
+    char* to = buffers_.get() + static_cast<size_t>(index) * kStride + firstByte;
     for (int a = 0; a < side_; ++a, lines += lineStep) {
-      copyShort(rowAt(index) + firstByte, lines, length);
-      index = index + 1 == side_ ? 0 : index + 1;
+      if (standIns_[static_cast<size_t>(index)] != nullptr) rowAt(index);
+      copyShort(to, lines, length);
+      if (++index == side_) {
+        index = 0;
+        to = buffers_.get() + firstByte;
+      } else {
+        to += kStride;
+      }
     }
   }
 
