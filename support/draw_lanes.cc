@@ -169,13 +169,18 @@ void DrawLanes::restart(uint32_t state) {
 }
 
 void DrawLanes::jump(uint64_t draws) {
-  const DrawJump jump = drawJump(draws % (uint64_t{1} << 31));
 #if defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) {
+    const DrawJump jump = drawJump(draws % (uint64_t{1} << 31));
     jumpLanesAvx2(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), jump);
     return;
   }
 #endif
+  jumpSerially(draws);
+}
+
+void DrawLanes::jumpSerially(uint64_t draws) {
+  const DrawJump jump = drawJump(draws % (uint64_t{1} << 31));
   jumpLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), jump);
 }
 

@@ -82,6 +82,9 @@ class DrawLanes {
   // 2^31 draws, so a jump of 2^31 - n goes n draws back.
   void jump(uint64_t draws);
 
+  // The portable form of jump.
+  void jumpSerially(uint64_t draws);
+
   // Writes the upper halves of the next kBlock draws into `out`, the value
   // each draw reduces modulo its bound (0 .. 32768), in the order they are made.
   void fill(uint16_t* out);

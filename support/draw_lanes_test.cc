@@ -77,15 +77,19 @@ TEST(DrawLanesTest, JumpLandsWhereNewLanesStart) {
   constexpr uint32_t kStart = 174410968;
   std::vector<uint16_t> jumped(DrawLanes::kBlock), expected(DrawLanes::kBlock);
   for (const Case& c : cases) {
-    DrawLanes lanes(kStart);
-    for (size_t b = 0; b < c.blocksBefore; ++b) lanes.fill(jumped.data());
-    lanes.jump(c.draws);
-    lanes.fill(jumped.data());
     DrawLanes fresh(stateAfterDraws(kStart, c.blocksBefore * DrawLanes::kBlock + c.draws));
     fresh.fillSerially(expected.data());
-    for (size_t n = 0; n < DrawLanes::kBlock; ++n) {
-      ASSERT_EQ(jumped[n], expected[n])
-          << "draw " << n << " after " << c.blocksBefore << " blocks and a jump of " << c.draws;
+    // The vector form, and the portable one.
+    for (const bool vector : {true, false}) {
+      DrawLanes lanes(kStart);
+      for (size_t b = 0; b < c.blocksBefore; ++b) lanes.fill(jumped.data());
+      vector ? lanes.jump(c.draws) : lanes.jumpSerially(c.draws);
+      lanes.fill(jumped.data());
+      for (size_t n = 0; n < DrawLanes::kBlock; ++n) {
+        ASSERT_EQ(jumped[n], expected[n])
+            << "draw " << n << " after " << c.blocksBefore << " blocks and a jump of " << c.draws
+            << (vector ? "" : ", portable form");
+      }
     }
   }
 }
