@@ -226,7 +226,7 @@ size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int 
   const uint32_t stride = static_cast<uint32_t>(marks.stride);
   // The start of the first cell with a hit, looked for beyond the cells
   // asked for, or of the cell after the last looked at.
-  const uint64_t ahead = std::max<uint64_t>(cells, kSearchAhead / stride) * stride;
+  const uint64_t ahead = std::max<uint64_t>(cells, cellsIn(kSearchAhead, stride)) * stride;
   uint64_t end = position_ + ahead;
   for (uint32_t offset = 0; offset < stride; ++offset) {
     const DrawTest test = marks.byOffset[offset];
@@ -238,7 +238,8 @@ size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int 
   quietMarks_ = marks;
   quietFrom_ = position_;
   eventAt_ = end;
-  const size_t passed = static_cast<size_t>(std::min<uint64_t>(cells, (end - position_) / stride));
+  const size_t passed =
+      static_cast<size_t>(std::min<uint64_t>(cells, cellsIn(end - position_, stride)));
   passCells(stride, passed, digit, row);
   return passed;
 }

@@ -165,6 +165,11 @@ class DrawStream {
   static bool onGrid(uint32_t distance, uint32_t stride) {
     return stride == 1 || (stride == 2 ? distance % 2 == 0 : distance % 3 == 0);
   }
+  // The whole cells in `draws` draws, without a divide instruction.
+  // REQUIRES: 1 <= stride <= StridedTest::kMaxStride.
+  static uint64_t cellsIn(uint64_t draws, uint32_t stride) {
+    return stride == 1 ? draws : stride == 2 ? draws / 2 : draws / 3;
+  }
   // Makes the draws of `cells` quiet cells of `stride` draws, writing their
   // drawn digits where `digit` is an offset.
   void passCells(uint32_t stride, size_t cells, int digit, char* row) {
