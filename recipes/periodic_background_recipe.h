@@ -75,7 +75,7 @@ class PeriodicBackgroundRecipe {
           j + kPattern.partnerColumnOffset + 2 * random.draw(kPattern.partnerColumnBound);
       rowTarget_ = i + kPattern.partnerRowOffset + 2 * random.draw(kPattern.partnerRowBound);
     }
-    window.newest()[j - 1] = static_cast<char>('0' + (background(i, j) ^ defect));
+    window.setCell(j, static_cast<char>('0' + (background(i, j) ^ defect)));
   }
 
   // A cell makes one draw, and is a random defect where it meets the defect

@@ -44,7 +44,7 @@ class Test06Recipe {
     const bool pastes = (random.draw(4665) == 0 && random.draw(10) == 0) ||
                         (pasteRun_ && random.draw(4056) == 0) || (i == 30 && j == 30);
     if (!pastes) {
-      window.newest()[j - 1] = static_cast<char>('0' + random.draw(2));
+      window.setCell(j, static_cast<char>('0' + random.draw(2)));
       return;
     }
     pasteDrawnTemplate(random, store_, kTest06Params.templates, Orientation::kUpright, pasteRun_,

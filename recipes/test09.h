@@ -51,7 +51,7 @@ class Test09Recipe {
       columnTarget_ = j + random.draw(49);
       rowTarget_ = i + random.draw(37);
     }
-    window.newest()[j - 1] = defect ? '0' : '1';
+    window.setCell(j, defect ? '0' : '1');
   }
 
   // A cell makes one draw, and is a random zero where it meets the zero

@@ -45,7 +45,7 @@ class Test11Recipe {
     const bool pastes =
         (random.draw(4665) == 0 && random.draw(89) == 0) || (pasteRun_ && random.draw(456) == 0);
     if (!pastes) {
-      window.newest()[j - 1] = random.draw(10000) == 0 ? '0' : '1';
+      window.setCell(j, random.draw(10000) == 0 ? '0' : '1');
       return;
     }
     pasteDrawnTemplate(random, store_, kTest11Params.templates, Orientation::kHalfTurned, pasteRun_,

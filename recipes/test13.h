@@ -70,7 +70,6 @@ class Test13Recipe {
 
   template <class Random>
   void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
-    char& cell = window.newest()[j - 1];
     switch (bandOf(i)) {
       case Band::kPattern: {
         const bool defect =
@@ -80,16 +79,16 @@ class Test13Recipe {
           columnTarget_ = j + 2 * random.draw(1);  // yields 0 but is still drawn
           rowTarget_ = i + 10 + 2 * random.draw(10);
         }
-        cell = static_cast<char>('0' + ((i + j / 2) % 2 ^ defect));
+        window.setCell(j, static_cast<char>('0' + ((i + j / 2) % 2 ^ defect)));
         noise(random, window, i, j);
         return;
       }
       case Band::kSparse:
-        cell = random.draw(10000) == 0 ? '0' : '1';
+        window.setCell(j, random.draw(10000) == 0 ? '0' : '1');
         noise(random, window, i, j);
         return;
       case Band::kQuiet:
-        cell = random.draw(60000) == 0 ? '0' : '1';
+        window.setCell(j, random.draw(60000) == 0 ? '0' : '1');
         return;
     }
   }
@@ -155,7 +154,7 @@ class Test13Recipe {
     const bool pastes = (random.draw(4660) == 0 && random.draw(10) == 0) ||
                         (pairFlag_ && random.draw(4056) == 0) || (i == 30 && j == 30);
     if (!pastes) {
-      window.newest()[j - 1] = static_cast<char>('0' + random.draw(2));
+      window.setCell(j, static_cast<char>('0' + random.draw(2)));
       return;
     }
     // The pair flag serves as the paste run flag.

@@ -69,6 +69,8 @@ struct CellPattern {
   int rareTestCount = 0;
 
   bool hasLongCells() const { return triggerOffset >= 0; }
+  // Whether the walk over quiet cells writes digits into the row.
+  bool writesDigits() const { return digit >= 0 || hasLongCells(); }
   bool meets(int offset, uint16_t upper) const {
     return tests[offset].tests() && divisors[offset].remainder(upper) == tests[offset].value;
   }
@@ -156,8 +158,9 @@ size_t walkComputedCells(DrawStream& draws, const CellPattern& pattern, size_t c
 
 // Walks the quiet cells of `pattern` from the stream's next draw on, at
 // most `cells` of them, and makes their draws. Writes the digit of each
-// cell whose digit is drawn into `row` (row[0] for the first cell). Returns
-// how many cells it walked: `cells`, or fewer when the next cell is an event.
+// cell whose digit is drawn into `row` (row[0] for the first cell), which
+// may be null where the pattern writes no digits. Returns how many cells it
+// walked: `cells`, or fewer when the next cell is an event.
 inline size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells,
                              char* row) {
   if (pattern.rare) return draws.skipQuietCells(pattern.marks, cells, pattern.digit, row);
@@ -192,15 +195,19 @@ concept ScanningRecipe = requires(R recipe, const R constRecipe, DrawStream& dra
 };
 
 // Generates row i into slot 0 of the window from column j on, the columns
-// before it written already.
+// before it written already, or standing in.
 template <ScanningRecipe R>
 void scanRowFrom(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int16_t j,
                  int16_t columns) {
-  char* row = window.newest();
+  // Slot 0, once a walk writes digits into it: walks that write none leave
+  // a line that stands in for the row where it is.
+  char* row = nullptr;
   while (j <= columns) {
     const QuietRun run = recipe.quietRun(i, j);
     const size_t limit = static_cast<size_t>(std::min<int>(run.stop, columns + 1) - j);
-    j = static_cast<int16_t>(j + walkQuietCells(draws, run.pattern, limit, row + j - 1));
+    if (row == nullptr && run.pattern.writesDigits()) row = window.newest();
+    char* at = row == nullptr ? nullptr : row + j - 1;
+    j = static_cast<int16_t>(j + walkQuietCells(draws, run.pattern, limit, at));
     if (j <= columns) {
       recipe.pictureCell(draws, window, i, j);
       ++j;
@@ -231,7 +238,9 @@ concept LineRecipe = ScanningRecipe<R> && requires(R recipe, int32_t i, int16_t 
 
 // Makes the draws of row i. Returns true when nothing happens in it: the
 // row is its quiet line, and slot 0 is left as it was. Otherwise generates
-// the row into slot 0 as scanRow does.
+// the row into slot 0 as scanRow does, its quiet line standing in for it
+// as long as the cells where something happens show the line's digits and
+// no paste reaches it.
 template <LineRecipe R>
 bool scanRowUnlessQuiet(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
                         int16_t columns) {
@@ -244,7 +253,7 @@ bool scanRowUnlessQuiet(R& recipe, DrawStream& draws, RowWindow& window, int32_t
   const size_t limit = static_cast<size_t>(std::min<int>(run.stop, columns + 1) - 1);
   const size_t quiet = walkQuietCells(draws, run.pattern, limit, nullptr);
   if (quiet == static_cast<size_t>(columns)) return true;
-  recipe.startRow(window.newest(), i, columns);
+  window.standIn(recipe.quietLine(i, columns), columns);
   const int16_t j = static_cast<int16_t>(1 + quiet);
   recipe.pictureCell(draws, window, i, j);
   scanRowFrom(recipe, draws, window, i, static_cast<int16_t>(j + 1), columns);

@@ -11,8 +11,8 @@
 //   void startPicture();
 //   void pictureCell(RandomSource&, RowWindow&, int32_t i, int16_t j);
 //
-// pictureCell leaves "0" or "1" in byte j-1 of slot 0, and may paste into
-// the older slots. All counters are 1-based. A recipe that also has the
+// pictureCell sets cell j of slot 0 to "0" or "1" (RowWindow::setCell), and
+// may paste into the older slots. All counters are 1-based. A recipe that also has the
 // steps of a ScanningRecipe (cell_scanner.h) runs its picture on the fast
 // path.
 

@@ -30,7 +30,7 @@ class TinyRecipe {
   void pictureCell(RandomSource&, RowWindow& window, int32_t i, int16_t j) {
     EXPECT_TRUE(pictureStarted_);
     EXPECT_EQ(int64_t{i} * kTiny.columns + j, ++pictureCells_ + kTiny.columns) << "out of order";
-    window.newest()[j - 1] = static_cast<char>('0' + i % 10);
+    window.setCell(j, static_cast<char>('0' + i % 10));
     if (i == 7 && j == kTiny.columns) {
       window.oldest()[0] = 'X';  // row 5, written at the end of this pass
       window.slot(-1)[1] = 'Y';  // row 6

@@ -66,6 +66,14 @@ class RowWindow {
   // holds it.
   const char* oldestStandIn() const { return standIns_[indexOf(1 - side_)]; }
 
+  // Cell j of slot 0, byte j - 1, shows `digit`. A row that a line stands
+  // in for stays so where the line shows that digit.
+  void setCell(int j, char digit) {
+    const char* line = standIns_[static_cast<size_t>(newest_)];
+    if (line != nullptr && line[j - 1] == digit) return;
+    rowAt(newest_)[j - 1] = digit;
+  }
+
   void clearNewest() { std::memset(newest(), 0, kRowBytes); }
 
   // The text of the oldest row.

@@ -58,4 +58,23 @@ TEST(RowWindowTest, PastedLinesLandInEverySlotAndCopyAStandInFirst) {
   EXPECT_EQ(std::string(window.oldest(), 10), "0000bb0000");
 }
 
+TEST(RowWindowTest, SetCellKeepsAStandInWhereItShowsTheDigit) {
+  RowWindow window(2);
+  ASSERT_TRUE(window.allocated());
+  const std::string line = "0101010101\r\n";
+  std::memcpy(window.newest(), "xxxxxxxxxx", 10);  // what the buffer held before
+  window.standIn(line.data(), 5);
+  window.setCell(2, '1');  // the line's digit
+  window.setCell(5, '0');
+  window.rotate();
+  EXPECT_EQ(window.oldestStandIn(), line.data());
+
+  window.standIn(line.data(), 5);
+  window.setCell(3, '1');  // another digit: the row takes the line, then the digit
+  window.setCell(5, '1');
+  window.rotate();
+  EXPECT_EQ(window.oldestStandIn(), nullptr);
+  EXPECT_EQ(std::string(window.oldest(), 5), "01111");
+}
+
 }  // namespace
