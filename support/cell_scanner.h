@@ -236,6 +236,17 @@ concept LineRecipe = ScanningRecipe<R> && requires(R recipe, int32_t i, int16_t 
   { recipe.quietLine(i, columns) } -> std::same_as<const char*>;
 };
 
+// The rest of row i from its first event, at column j, on, its quiet line
+// standing in for it; kept out of line, so that the step of a row in which
+// nothing happens stays small enough to be inlined into the frame's pass.
+template <LineRecipe R>
+[[gnu::noinline]] void scanRowFromEvent(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
+                                        int16_t j, int16_t columns) {
+  window.standIn(recipe.quietLine(i, columns), columns);
+  recipe.pictureCell(draws, window, i, j);
+  scanRowFrom(recipe, draws, window, i, static_cast<int16_t>(j + 1), columns);
+}
+
 // Makes the draws of row i. Returns true when nothing happens in it: the
 // row is its quiet line, and slot 0 is left as it was. Otherwise generates
 // the row into slot 0 as scanRow does, its quiet line standing in for it
@@ -253,10 +264,7 @@ bool scanRowUnlessQuiet(R& recipe, DrawStream& draws, RowWindow& window, int32_t
   const size_t limit = static_cast<size_t>(std::min<int>(run.stop, columns + 1) - 1);
   const size_t quiet = walkQuietCells(draws, run.pattern, limit, nullptr);
   if (quiet == static_cast<size_t>(columns)) return true;
-  window.standIn(recipe.quietLine(i, columns), columns);
-  const int16_t j = static_cast<int16_t>(1 + quiet);
-  recipe.pictureCell(draws, window, i, j);
-  scanRowFrom(recipe, draws, window, i, static_cast<int16_t>(j + 1), columns);
+  scanRowFromEvent(recipe, draws, window, i, static_cast<int16_t>(1 + quiet), columns);
   return false;
 }
 
