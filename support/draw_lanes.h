@@ -14,7 +14,6 @@
 #define SUPPORT_DRAW_LANES_H_
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,19 +40,29 @@ constexpr DrawJump drawJump(uint64_t steps) {
   return jump;
 }
 
-// The jumps by 2^k draws, k = 0 .. 30; the stream repeats after 2^31.
-inline constexpr std::array<DrawJump, 31> kPowerJumps = [] {
-  std::array<DrawJump, 31> jumps{};
-  for (size_t k = 0; k < jumps.size(); ++k) jumps[k] = drawJump(uint64_t{1} << k);
+// The jumps by b * 2^(8k) draws, byte b = 0 .. 255 of place k = 0 .. 3; the
+// stream repeats after 2^31 draws, so four places cover every jump.
+inline constexpr std::array<std::array<DrawJump, 256>, 4> kByteJumps = [] {
+  std::array<std::array<DrawJump, 256>, 4> jumps{};
+  for (size_t k = 0; k < jumps.size(); ++k) {
+    const DrawJump unit = drawJump(uint64_t{1} << (8 * k));
+    jumps[k][0] = {1, 0};
+    for (size_t b = 1; b < 256; ++b) {
+      const DrawJump& before = jumps[k][b - 1];
+      jumps[k][b] = {unit.multiplier * before.multiplier,
+                     unit.multiplier * before.increment + unit.increment};
+    }
+  }
   return jumps;
 }();
 
 // The state of a random source with `state` after `steps` draws: one jump
-// for each bit of `steps`.
+// for each byte of `steps`, the same four steps whatever their number.
 constexpr uint32_t stateAfterDraws(uint32_t state, uint64_t steps) {
   uint32_t y = state - 1;
-  for (steps %= uint64_t{1} << 31; steps != 0; steps &= steps - 1) {
-    const DrawJump& jump = kPowerJumps[static_cast<size_t>(std::countr_zero(steps))];
+  steps %= uint64_t{1} << 31;
+  for (size_t k = 0; k < kByteJumps.size(); ++k) {
+    const DrawJump& jump = kByteJumps[k][(steps >> (8 * k)) & 0xFF];
     y = jump.multiplier * y + jump.increment;
   }
   return (y & RandomSource::kStateMask) + 1;

@@ -29,6 +29,14 @@ TEST(DrawJumpTest, MatchesSteppingOneByOne) {
         << steps << " steps";
     EXPECT_EQ(stateAfterDraws(12345, steps), random.state()) << steps << " steps";
   }
+  // Jumps with every byte of the number of draws set, against the jump
+  // worked out by doubling.
+  for (uint64_t steps : {uint64_t{0x7FEDCBA9}, uint64_t{0x01010101}, uint64_t{0x7FFFFFFF}}) {
+    const DrawJump jump = drawJump(steps);
+    EXPECT_EQ(stateAfterDraws(12345, steps),
+              ((jump.multiplier * (12345 - 1) + jump.increment) & RandomSource::kStateMask) + 1)
+        << steps << " steps";
+  }
   // The stream repeats after 2^31 draws, also from the state 0x80000000.
   for (uint32_t state : {12345u, 0x80000000u}) {
     EXPECT_EQ(stateAfterDraws(state, (uint64_t{1} << 31) + 7), stateAfterDraws(state, 7));
