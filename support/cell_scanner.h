@@ -237,14 +237,21 @@ concept LineRecipe = ScanningRecipe<R> && requires(R recipe, int32_t i, int16_t 
 };
 
 // The rest of row i from its first event, at column j, on, its quiet line
-// standing in for it; kept out of line, so that the step of a row in which
-// nothing happens stays small enough to be inlined into the frame's pass.
+// standing in for it; kept out of line, as is scanRow below, so that the
+// step of a row in which nothing happens stays small enough to be inlined
+// into the frame's pass.
 template <LineRecipe R>
 [[gnu::noinline]] void scanRowFromEvent(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
                                         int16_t j, int16_t columns) {
   window.standIn(recipe.quietLine(i, columns), columns);
   recipe.pictureCell(draws, window, i, j);
   scanRowFrom(recipe, draws, window, i, static_cast<int16_t>(j + 1), columns);
+}
+
+template <LineRecipe R>
+[[gnu::noinline]] void scanRowOutOfLine(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
+                                        int16_t columns) {
+  scanRow(recipe, draws, window, i, columns);
 }
 
 // Makes the draws of row i. Returns true when nothing happens in it: the
@@ -257,7 +264,7 @@ bool scanRowUnlessQuiet(R& recipe, DrawStream& draws, RowWindow& window, int32_t
                         int16_t columns) {
   const QuietRun run = recipe.quietRun(i, 1);
   if (!run.pattern.rare || run.pattern.digit >= 0) {
-    scanRow(recipe, draws, window, i, columns);
+    scanRowOutOfLine(recipe, draws, window, i, columns);
     return false;
   }
   // Cells of this kind write nothing into the row while they are quiet.
