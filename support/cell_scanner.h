@@ -237,9 +237,8 @@ concept LineRecipe = ScanningRecipe<R> && requires(R recipe, int32_t i, int16_t 
 };
 
 // The rest of row i from its first event, at column j, on, its quiet line
-// standing in for it; kept out of line, as is scanRow below, so that the
-// step of a row in which nothing happens stays small enough to be inlined
-// into the frame's pass.
+// standing in for it; kept out of line, so that the step of a row in which
+// nothing happens stays small enough to be inlined into the frame's pass.
 template <LineRecipe R>
 [[gnu::noinline]] void scanRowFromEvent(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
                                         int16_t j, int16_t columns) {
@@ -248,6 +247,7 @@ template <LineRecipe R>
   scanRowFrom(recipe, draws, window, i, static_cast<int16_t>(j + 1), columns);
 }
 
+// scanRow, out of line for the same reason.
 template <LineRecipe R>
 [[gnu::noinline]] void scanRowOutOfLine(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
                                         int16_t columns) {
