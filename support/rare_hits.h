@@ -64,10 +64,8 @@ class RareHits {
       // Hits found by making draws are looked for from the grid's first
       // draw past gridEnd_; hits found by window from `from` as asked, as a
       // search of them may not start past the start of a later one.
-      const uint32_t behind = remainder(gridEnd_ - gridFirst_, stride);
-      const uint64_t resume = gridEnd_ + (behind == 0 ? 0 : stride - behind);
-      const uint64_t hit =
-          positions_ ? search(from, end, stride, offset) : stepped_.next(resume, end, stride, 0);
+      const uint64_t hit = positions_ ? search(from, end, stride, offset)
+                                      : stepped_.next(gridResume(stride), end, stride, 0);
       gridHit_ = hit < end;
       gridEnd_ = gridHit_ ? hit : end;
     }
@@ -81,6 +79,11 @@ class RareHits {
     if (stride <= 2) return static_cast<uint32_t>(distance) & (stride - 1);
     return distance >> 32 == 0 ? static_cast<uint32_t>(distance) % stride
                                : static_cast<uint32_t>(distance % stride);
+  }
+  // The grid's first draw from gridEnd_ on.
+  uint64_t gridResume(uint32_t stride) const {
+    const uint32_t behind = remainder(gridEnd_ - gridFirst_, stride);
+    return gridEnd_ + (behind == 0 ? 0 : stride - behind);
   }
   // next() for hits found by window. REQUIRES: positions_.
   uint64_t search(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset);
