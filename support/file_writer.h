@@ -60,6 +60,18 @@ class FileWriter {
   }
   void append(std::string_view text) { append(text.data(), text.size()); }
 
+  // Appends a copy of `size` bytes and returns where it lies in the block,
+  // for the caller to change before the block is handed over; or, where
+  // they do not fit in the block being filled, appends nothing and returns
+  // nullptr.
+  char* appendCopy(const char* data, size_t size) {
+    if (size >= capacity_ - used_) return nullptr;
+    char* copy = buffer_.get() + copied_;
+    std::memcpy(copy, data, size);
+    addPiece(copy, size, true);
+    return copy;
+  }
+
   // Ends a line with CR LF, the line end of every file of the suite.
   void endLine() {
     append("\r\n", 2);

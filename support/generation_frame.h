@@ -21,6 +21,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <span>
 
 #include "support/cell_scanner.h"
 #include "support/draw_stream.h"
@@ -50,6 +51,24 @@ uint64_t fileSize(const TestParams& params);
 
 // Writes `value` in decimal and the line end.
 void writeCount(int32_t value, FileWriter& out);
+
+// Appends `line`, `size` bytes, with the digits of `changes` in place of its own.
+void appendChangedLine(const char* line, size_t size, std::span<const RowWindow::CellChange> changes,
+                       FileWriter& file);
+
+// Appends the oldest row of the window and its line end: from where its
+// line stands, where one stands in for it unchanged.
+inline void appendOldestRow(RowWindow& window, size_t columns, FileWriter& file) {
+  const char* line = window.oldestStandIn();
+  if (line == nullptr) {
+    file.append(window.oldest(), columns);
+    file.endLine();
+  } else if (window.oldestChanges().empty()) {
+    file.appendInPlace(line, columns + 2);
+  } else {
+    appendChangedLine(line, columns + 2, window.oldestChanges(), file);
+  }
+}
 
 // Which way the picture phase runs. The reference path calls pictureCell
 // for every cell; the fast path scans the draws to come for the cells where
@@ -116,14 +135,7 @@ Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& rand
       } else {
         scanRow(recipe, draws, window, i, params.columns);
       }
-      if (i > params.side) {
-        if (const char* line = window.oldestStandIn()) {
-          file.appendInPlace(line, columns + 2);
-        } else {
-          file.append(window.oldest(), columns);
-          file.endLine();
-        }
-      }
+      if (i > params.side) appendOldestRow(window, columns, file);
       window.rotate();
     });
   } else {

@@ -7,15 +7,23 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 
 #include "support/test_params.h"
 
 class RowWindow {
  public:
+  // A cell of a row that shows another digit than the line standing in for it.
+  struct CellChange {
+    int16_t column;
+    char digit;
+  };
+
   // A row buffer: the digits of columns 1 .. M at bytes 0 .. M-1, zero bytes
   // after them. The row's text is what comes before the first zero byte.
   static constexpr int kRowBytes = kMaxColumns + 1;
@@ -66,12 +74,29 @@ class RowWindow {
   // holds it.
   const char* oldestStandIn() const { return standIns_[indexOf(1 - side_)]; }
 
+  // Where the oldest row differs from the line that stands in for it, by
+  // column from left to right.
+  std::span<const CellChange> oldestChanges() const {
+    const int index = indexOf(1 - side_);
+    return {changes_[index].data(), changeCounts_[index]};
+  }
+
   // Cell j of slot 0, byte j - 1, shows `digit`. A row that a line stands
-  // in for stays so where the line shows that digit.
+  // in for stays so where the line shows that digit, and where a few cells
+  // left to right show others, which it keeps as changes to the line.
   void setCell(int j, char digit) {
-    const char* line = standIns_[static_cast<size_t>(newest_)];
-    if (line != nullptr && line[j - 1] == digit) return;
-    rowAt(newest_)[j - 1] = digit;
+    const int index = newest_;
+    if (const char* line = standIns_[index]) {
+      uint8_t& count = changeCounts_[index];
+      if (count == 0 || changes_[index][count - 1].column < j) {
+        if (line[j - 1] == digit) return;
+        if (count < kMaxChanges) {
+          changes_[index][count++] = {static_cast<int16_t>(j), digit};
+          return;
+        }
+      }
+    }
+    rowAt(index)[j - 1] = digit;
   }
 
   void clearNewest() { std::memset(newest(), 0, kRowBytes); }
@@ -87,9 +112,14 @@ class RowWindow {
   void rotate() {
     newest_ = newest_ == 0 ? side_ - 1 : newest_ - 1;
     standIns_[newest_] = nullptr;
+    changeCounts_[newest_] = 0;
   }
 
  private:
+  // The changes a stand-in keeps; a row with more takes the line's digits
+  // into its slot.
+  static constexpr int kMaxChanges = 6;
+
   // kRowBytes rounded up to whole cache lines, and one line more: slots whose
   // addresses differ by a multiple of 4 KiB would make the copies of rows
   // wait on false dependencies between their loads and stores.
@@ -110,12 +140,18 @@ class RowWindow {
     }
   }
 
-  // The row in buffer `index`, its stand-in copied into it first where it has one.
+  // The row in buffer `index`, its stand-in and the changes to it copied
+  // into it first where it has one.
   char* rowAt(int index) {
     char* row = buffers_.get() + static_cast<size_t>(index) * kStride;
     if (standIns_[index] != nullptr) {
       std::memcpy(row, standIns_[index], standInColumns_);
+      for (int n = 0; n < changeCounts_[index]; ++n) {
+        const CellChange& change = changes_[index][n];
+        row[change.column - 1] = change.digit;
+      }
       standIns_[index] = nullptr;
+      changeCounts_[index] = 0;
     }
     return row;
   }
@@ -128,7 +164,10 @@ class RowWindow {
   int side_;
   int newest_ = 0;  // buffer index of slot 0; slot -a is at newest_ + a, wrapped
   std::unique_ptr<char[]> buffers_;
-  std::array<const char*, kMaxSide> standIns_{};  // by buffer index
+  // By buffer index: the line standing in for the row, and the changes to it.
+  std::array<const char*, kMaxSide> standIns_{};
+  std::array<std::array<CellChange, kMaxChanges>, kMaxSide> changes_{};
+  std::array<uint8_t, kMaxSide> changeCounts_{};
   size_t standInColumns_ = 0;
 };
 

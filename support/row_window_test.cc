@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,23 +60,51 @@ TEST(RowWindowTest, PastedLinesLandInEverySlotAndCopyAStandInFirst) {
   EXPECT_EQ(std::string(window.oldest(), 10), "0000bb0000");
 }
 
-TEST(RowWindowTest, SetCellKeepsAStandInWhereItShowsTheDigit) {
-  RowWindow window(2);
-  ASSERT_TRUE(window.allocated());
-  const std::string line = "0101010101\r\n";
-  std::memcpy(window.newest(), "xxxxxxxxxx", 10);  // what the buffer held before
-  window.standIn(line.data(), 5);
-  window.setCell(2, '1');  // the line's digit
-  window.setCell(5, '0');
-  window.rotate();
-  EXPECT_EQ(window.oldestStandIn(), line.data());
+// The row that a stand-in and its changes show.
+std::string changedLine(const RowWindow& window, int columns) {
+  std::string row(window.oldestStandIn(), static_cast<size_t>(columns));
+  for (const RowWindow::CellChange& change : window.oldestChanges()) {
+    row[static_cast<size_t>(change.column - 1)] = change.digit;
+  }
+  return row;
+}
 
-  window.standIn(line.data(), 5);
-  window.setCell(3, '1');  // another digit: the row takes the line, then the digit
-  window.setCell(5, '1');
-  window.rotate();
-  EXPECT_EQ(window.oldestStandIn(), nullptr);
-  EXPECT_EQ(std::string(window.oldest(), 5), "01111");
+TEST(RowWindowTest, SetCellKeepsAStandInWithAFewChanges) {
+  const std::string line = "0101010101\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, char>> cells;  // set in this order
+    bool standsIn;
+    const char* row;
+  } cases[] = {
+      // Kept as the line, or the line and its changes.
+      {"the line's digits", {{2, '1'}, {5, '0'}}, true, "0101010101"},
+      {"changes left to right", {{1, '1'}, {4, '0'}, {7, '1'}, {10, '0'}}, true, "1100011100"},
+      {"as many changes as kept", {{1, '1'}, {2, '0'}, {3, '1'}, {4, '0'}, {5, '1'}, {6, '0'}},
+       true, "1010100101"},
+      // Copied into the slot, then set.
+      {"a change set back", {{3, '1'}, {3, '0'}}, false, "0101010101"},
+      {"right to left", {{6, '0'}, {2, '0'}}, false, "0001000101"},
+      {"more changes than kept",
+       {{1, '1'}, {2, '0'}, {3, '1'}, {4, '0'}, {5, '1'}, {6, '0'}, {7, '1'}},
+       false, "1010101101"},
+  };
+  for (const Case& c : cases) {
+    RowWindow window(2);
+    ASSERT_TRUE(window.allocated());
+    std::memcpy(window.newest(), "xxxxxxxxxx", 10);  // what the buffer held before
+    window.standIn(line.data(), 10);
+    for (const auto& [column, digit] : c.cells) window.setCell(column, digit);
+    window.rotate();
+    EXPECT_EQ(window.oldestStandIn() != nullptr, c.standsIn) << c.name;
+    if (window.oldestStandIn() != nullptr) {
+      EXPECT_EQ(changedLine(window, 10), c.row) << c.name;
+    }
+    // Asked for, the slot shows the row, and the line no longer stands in.
+    EXPECT_EQ(std::string(window.slot(-1), 10), c.row) << c.name;
+    EXPECT_EQ(window.oldestStandIn(), nullptr) << c.name;
+    EXPECT_EQ(line, "0101010101\r\n") << c.name;
+  }
 }
 
 }  // namespace
