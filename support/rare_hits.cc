@@ -13,6 +13,7 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
     windowEnd_ = from + window_;
     hits_ = positions.find(windowStart_, window_);
     sortedBuckets_ = 0;
+    sortedEnd_ = 0;
     nextHit_ = 0;
   }
   // The hits are put in order from the bucket of the search's start to the
@@ -40,6 +41,7 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
   // Up to the first hit from `from` on where its bucket is in order, or else
   // up to the first bucket not in order.
   const size_t sortedEnd = sortedBuckets_ == 0 ? 0 : hits_.bucketEnds[sortedBuckets_ - 1];
+  sortedEnd_ = sortedEnd;
   quietUntil_ = nextHit_ < sortedEnd
                     ? windowStart_ + hits[nextHit_]
                     : std::min(windowEnd_, windowStart_ + (uint64_t{sortedBuckets_}

@@ -50,6 +50,20 @@ class RareHits {
   uint64_t next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) {
     // Most searches end before the next hit of any phase.
     if (end <= quietUntil_) return end;
+    // Where every draw is a cell, the next hit is the next one in order, as
+    // long as it lies in the hits of the window put in order so far (the
+    // window starts at the `from` of an earlier search).
+    if (stride == 1 && end <= windowEnd_) {
+      const uint32_t* hits = hits_.offsets.data();
+      const uint64_t first = from - windowStart_;
+      size_t h = nextHit_;
+      while (h < sortedEnd_ && hits[h] < first) ++h;
+      if (h < sortedEnd_) {
+        nextHit_ = h;
+        quietUntil_ = windowStart_ + hits[h];
+        return std::min(quietUntil_, end);
+      }
+    }
     // Many others look again at the grid of the last search, from a draw
     // of it on: they need look only past where it did.
     const uint64_t first = from + offset;
@@ -96,6 +110,7 @@ class RareHits {
   uint64_t windowEnd_ = 0;    // of the draw after it; equal to windowStart_ before the first
   HitPositions::Hits hits_;   // of the window, as offsets from its start
   size_t sortedBuckets_ = 0;  // the buckets of hits put in order so far
+  size_t sortedEnd_ = 0;      // the end of their hits in hits_.offsets
   size_t nextHit_ = 0;        // the first hit that may be at `from` or later
   // The draws from the last search's `from` up to this position hold no hit.
   uint64_t quietUntil_ = 0;
