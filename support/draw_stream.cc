@@ -270,7 +270,7 @@ void DrawStream::stopComputing() {
   computed_ = false;
 }
 
-uint16_t DrawStream::drawAlone(uint16_t bound) {
+uint16_t DrawStream::upperHalfAlone() {
   if (randomAt_ != position_) {
     random_ =
         RandomSource(randomAt_ < position_ ? stateAfterDraws(random_.state(), position_ - randomAt_)
@@ -279,7 +279,8 @@ uint16_t DrawStream::drawAlone(uint16_t bound) {
   }
   ++position_;
   ++randomAt_;
-  return random_.draw(bound);
+  random_.draw(1);  // moves the state on: a draw reduces its upper half
+  return static_cast<uint16_t>(random_.state() >> 16);
 }
 
 RareHits& DrawStream::lookUpRareHits(DrawTest test, size_t& hint) {

@@ -60,9 +60,9 @@ class DrawStream {
 
   // REQUIRES: 1 <= bound <= 65535.
   uint16_t draw(uint16_t bound) {
-    if (!computed_) return drawAlone(bound);
-    if (next_ == end_) refill();
-    return static_cast<uint16_t>(upper_[next_++] % bound);
+    // Reduced here, where the recipe's bound is mostly a constant that the
+    // compiler divides by without a divide instruction.
+    return static_cast<uint16_t>(nextUpperHalf() % bound);
   }
 
   // Makes the draws of whole cells of marks.stride draws each, without
@@ -185,7 +185,14 @@ class DrawStream {
   // one at a time, at the same place of the stream.
   void startComputing();
   void stopComputing();
-  uint16_t drawAlone(uint16_t bound);
+  // The upper half of the state after the next draw, which moves the stream on.
+  uint16_t nextUpperHalf() {
+    if (!computed_) return upperHalfAlone();
+    if (next_ == end_) refill();
+    return upper_[next_++];
+  }
+  // nextUpperHalf() where the draws are made one at a time.
+  uint16_t upperHalfAlone();
   // The hits of `test`, looked up in the slot `hint` first, which is left
   // naming the test's slot.
   RareHits& rareHits(DrawTest test, size_t& hint) {
