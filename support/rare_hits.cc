@@ -50,20 +50,8 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
   // remainder needs no division by a 64-bit number.
   const uint32_t start = static_cast<uint32_t>(first);
   const uint32_t limit = static_cast<uint32_t>(end - windowStart_);
-  const auto inPhase = [stride, offset](uint32_t past) {
-    switch (stride) {
-      case 1:
-        return true;
-      case 2:
-        return (past & 1) == offset;
-      case 3:
-        return past % 3 == offset;
-      default:
-        return past % stride == offset;
-    }
-  };
   for (size_t h = nextHit_; h < hits.size() && hits[h] < limit; ++h) {
-    if (inPhase(hits[h] - start)) return windowStart_ + hits[h];
+    if (inPhase(hits[h] - start, stride, offset)) return windowStart_ + hits[h];
   }
   return end;
 }

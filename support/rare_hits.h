@@ -50,20 +50,8 @@ class RareHits {
   uint64_t next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) {
     // Most searches end before the next hit of any phase.
     if (end <= quietUntil_) return end;
-    // Where every draw is a cell, the next hit is the next one in order, as
-    // long as it lies in the hits of the window put in order so far (the
-    // window starts at the `from` of an earlier search).
-    if (stride == 1 && end <= windowEnd_) {
-      const uint32_t* hits = hits_.offsets.data();
-      const uint64_t first = from - windowStart_;
-      size_t h = nextHit_;
-      while (h < sortedEnd_ && hits[h] < first) ++h;
-      if (h < sortedEnd_) {
-        nextHit_ = h;
-        quietUntil_ = windowStart_ + hits[h];
-        return std::min(quietUntil_, end);
-      }
-    }
+    // Most others find it among the hits of the window put in order so far.
+    if (uint64_t hit; end <= windowEnd_ && nextInOrder(from, end, stride, offset, hit)) return hit;
     // Many others look again at the grid of the last search, from a draw
     // of it on: they need look only past where it did.
     const uint64_t first = from + offset;
@@ -93,6 +81,45 @@ class RareHits {
     if (stride <= 2) return static_cast<uint32_t>(distance) & (stride - 1);
     return distance >> 32 == 0 ? static_cast<uint32_t>(distance) % stride
                                : static_cast<uint32_t>(distance % stride);
+  }
+  // Whether `past` draws from a cell's start lie at `offset` in a cell of `stride` draws.
+  static bool inPhase(uint32_t past, uint32_t stride, uint32_t offset) {
+    switch (stride) {
+      case 1:
+        return true;
+      case 2:
+        return (past & 1) == offset;
+      case 3:
+        return past % 3 == offset;
+      default:
+        return past % stride == offset;
+    }
+  }
+  // next() from the hits of the window put in order so far: sets `hit` and
+  // returns true, or returns false where they run out before the search
+  // decides. REQUIRES: end <= windowEnd_.
+  bool nextInOrder(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset, uint64_t& hit) {
+    // The window starts at the `from` of an earlier search.
+    const uint32_t* hits = hits_.offsets.data();
+    const uint64_t first = from - windowStart_;
+    size_t h = nextHit_;
+    while (h < sortedEnd_ && hits[h] < first) ++h;
+    if (h == sortedEnd_) return false;
+    nextHit_ = h;
+    quietUntil_ = windowStart_ + hits[h];
+    if (stride == 1) {
+      hit = std::min(quietUntil_, end);
+      return true;
+    }
+    const uint64_t limit = end - windowStart_;
+    for (; h < sortedEnd_ && hits[h] < limit; ++h) {
+      if (inPhase(static_cast<uint32_t>(hits[h] - first), stride, offset)) {
+        hit = windowStart_ + hits[h];
+        return true;
+      }
+    }
+    hit = end;
+    return h < sortedEnd_;
   }
   // The grid's first draw from gridEnd_ on.
   uint64_t gridResume(uint32_t stride) const {
