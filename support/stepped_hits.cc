@@ -4,6 +4,8 @@
 #include <immintrin.h>
 #endif
 
+#include <array>
+
 #include "support/draw_lanes.h"
 #include "support/random_source.h"
 
@@ -22,23 +24,52 @@ uint16_t upperOf(uint32_t y) { return static_cast<uint16_t>(((y & kStateMask) + 
   return _mm256_srli_epi32(_mm256_add_epi32(masked, _mm256_set1_epi32(1)), 16);
 }
 
+constexpr uint32_t kLanes = 16;
+
+// For each stride, the jumps from the grid's first draw to lane k's, k
+// stride draws on, and the leap of every lane to its next draw.
+struct LaneJumps {
+  alignas(32) std::array<uint32_t, kLanes> multipliers;
+  alignas(32) std::array<uint32_t, kLanes> increments;
+  DrawJump leap;
+};
+
+constexpr std::array<LaneJumps, StridedTest::kMaxStride> kLaneJumps = [] {
+  std::array<LaneJumps, StridedTest::kMaxStride> table{};
+  for (uint32_t stride = 1; stride <= StridedTest::kMaxStride; ++stride) {
+    LaneJumps& jumps = table[stride - 1];
+    for (uint32_t k = 0; k < kLanes; ++k) {
+      const DrawJump jump = drawJump(uint64_t{k} * stride);
+      jumps.multipliers[k] = jump.multiplier;
+      jumps.increments[k] = jump.increment;
+    }
+    jumps.leap = drawJump(uint64_t{kLanes} * stride);
+  }
+  return table;
+}();
+
+// The y of lanes k .. k + 7, from the grid's first y.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i firstDraws(uint32_t y,
+                                                                     const LaneJumps& jumps,
+                                                                     size_t k) {
+  const __m256i multipliers =
+      _mm256_load_si256(reinterpret_cast<const __m256i*>(jumps.multipliers.data() + k));
+  const __m256i increments =
+      _mm256_load_si256(reinterpret_cast<const __m256i*>(jumps.increments.data() + k));
+  return _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(y)), multipliers),
+                          increments);
+}
+
 // Lane k of the sixteen holds the draw at first + k * stride; a step moves
 // every lane sixteen draws of the grid on with one multiplication.
 template <int kHits>
 [[gnu::target("avx2")]] uint64_t nextAvx2(uint32_t y, uint64_t first, uint64_t end, uint32_t stride,
                                           const VectorTest& vector, DrawTest test) {
-  constexpr uint32_t kLanes = 16;
-  const DrawJump step = drawJump(stride);
-  alignas(32) uint32_t start[kLanes];
-  for (uint32_t& lane : start) {
-    lane = y;
-    y = step.multiplier * y + step.increment;
-  }
-  const DrawJump leap = drawJump(uint64_t{kLanes} * stride);
-  const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(leap.multiplier));
-  const __m256i increment = _mm256_set1_epi32(static_cast<int>(leap.increment));
-  __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(start));
-  __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(start + 8));
+  const LaneJumps& jumps = kLaneJumps[stride - 1];
+  __m256i low = firstDraws(y, jumps, 0);
+  __m256i high = firstDraws(y, jumps, 8);
+  const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(jumps.leap.multiplier));
+  const __m256i increment = _mm256_set1_epi32(static_cast<int>(jumps.leap.increment));
   for (uint64_t p = first; p < end; p += uint64_t{kLanes} * stride) {
     // Packing works on 128-bit halves; the permutation puts the lanes back in order.
     const __m256i uppers =

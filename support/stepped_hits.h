@@ -21,7 +21,7 @@ class SteppedHits {
   // The first position p in [from, end) of a hit that lies `offset` draws
   // past a multiple of `stride` from `from`, or `end` when there is none.
   // The work grows with the draws of the grid up to the hit.
-  // REQUIRES: offset < stride.
+  // REQUIRES: offset < stride <= StridedTest::kMaxStride.
   uint64_t next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) const;
 
   // The portable form of next(), one draw after the other.
