@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <span>
@@ -55,18 +56,13 @@ class RowWindow {
   // up to slot -(S-1): slot -a takes them from lines + a * lineStep.
   // REQUIRES: length <= kMaxSide; firstByte + length <= kRowBytes - 1.
   void pasteLines(int firstByte, const char* lines, ptrdiff_t lineStep, size_t length) {
-    // The slots from the newest to the last buffer, then from the first on.
-    int index = newest_;
-    char* to = buffers_.get() + static_cast<size_t>(index) * kStride + firstByte;
-    for (int a = 0; a < side_; ++a, lines += lineStep) {
-      if (standIns_[static_cast<size_t>(index)] != nullptr) rowAt(index);
-      copyShort(to, lines, length);
-      if (++index == side_) {
-        index = 0;
-        to = buffers_.get() + firstByte;
-      } else {
-        to += kStride;
-      }
+    static_assert(kMaxSide <= 64);
+    if (length >= 32) {
+      pasteLinesBy<32>(firstByte, lines, lineStep, length);
+    } else if (length >= 16) {
+      pasteLinesBy<16>(firstByte, lines, lineStep, length);
+    } else {
+      pasteLinesBy<1>(firstByte, lines, lineStep, length);
     }
   }
 
@@ -125,18 +121,26 @@ class RowWindow {
   // wait on false dependencies between their loads and stores.
   static constexpr size_t kStride = 1088;
 
-  // A paste copies dozens of short lines: two overlapping copies of a fixed
-  // size cost less than a call of memcpy each.
-  static void copyShort(char* to, const char* from, size_t length) {
-    static_assert(kMaxSide <= 64);
-    if (length >= 32) {
-      std::memcpy(to, from, 32);
-      std::memcpy(to + length - 32, from + length - 32, 32);
-    } else if (length >= 16) {
-      std::memcpy(to, from, 16);
-      std::memcpy(to + length - 16, from + length - 16, 16);
-    } else {
-      for (size_t n = 0; n < length; ++n) to[n] = from[n];
+  // pasteLines with lines copied kPiece bytes at a time: a paste copies
+  // dozens of short lines, and two overlapping copies of a fixed size cost
+  // less than a call of memcpy each. REQUIRES: kPiece <= length < 2 * kPiece,
+  // or kPiece == 1.
+  template <size_t kPiece>
+  void pasteLinesBy(int firstByte, const char* lines, ptrdiff_t lineStep, size_t length) {
+    // The slots from the newest to the last buffer, then from the first on.
+    int index = newest_;
+    for (const int end : {side_, newest_}) {
+      char* to = buffers_.get() + static_cast<size_t>(index) * kStride + firstByte;
+      for (; index < end; ++index, to += kStride, lines += lineStep) {
+        if (standIns_[static_cast<size_t>(index)] != nullptr) rowAt(index);
+        if constexpr (kPiece == 1) {
+          for (size_t n = 0; n < length; ++n) to[n] = lines[n];
+        } else {
+          std::memcpy(to, lines, kPiece);
+          std::memcpy(to + length - kPiece, lines + length - kPiece, kPiece);
+        }
+      }
+      index = 0;
     }
   }
 
