@@ -294,10 +294,12 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
   const size_t longStride = static_cast<size_t>(pattern.longStride);
   // The first draw from `from` on that meets a rare test, wherever it lies
   // in its cell.
+  static_assert(CellPattern::kMaxDraws <= DrawStream::kMaxRareTests);
   const auto nextRare = [&](size_t from) {
     size_t next = limit;
     for (int t = 0; t < pattern.rareTestCount; ++t) {
-      next = draws.nextHit(pattern.rareTests[static_cast<size_t>(t)], from, next);
+      next = draws.nextHit(pattern.rareTests[static_cast<size_t>(t)], static_cast<size_t>(t), from,
+                           next);
     }
     return next;
   };

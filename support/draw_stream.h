@@ -120,12 +120,15 @@ class DrawStream {
   SplitHits splitHits(const StridedTest& test, size_t from, size_t to);
 
   // The position of the first draw in [from, to) that meets `test`, found
-  // from the test's hits, or `to` when none does.
+  // from the test's hits, or `to` when none does. `which` tells the tests
+  // that a caller asks about in turn apart, so that each is found again
+  // where it was found the last time.
   // REQUIRES: test.bound >= RareHits::kMinBound; from at least the `from`
-  // of every search of `test` before; to <= the end of the last reserve().
-  size_t nextHit(DrawTest test, size_t from, size_t to) {
-    size_t hint = 0;
-    return static_cast<size_t>(rareHits(test, hint).next(base_ + from, base_ + to, 1, 0) - base_);
+  // of every search of `test` before; to <= the end of the last reserve();
+  // which < kMaxRareTests.
+  size_t nextHit(DrawTest test, size_t which, size_t from, size_t to) {
+    RareHits& hits = rareHits(test, nextHitHints_[which]);
+    return static_cast<size_t>(hits.next(base_ + from, base_ + to, 1, 0) - base_);
   }
 
   // Makes the draws before `position` without looking at them.
@@ -228,6 +231,7 @@ class DrawStream {
   std::array<DrawTest, kMaxRareTests> rareTests_{};
   size_t rareTestsKnown_ = 0;
   std::array<size_t, StridedTest::kMaxStride> rareSlotHints_{};  // by offset in the cell
+  std::array<size_t, kMaxRareTests> nextHitHints_{};             // by the callers' `which`
   std::unique_ptr<DrawnDigits> digits_;                          // made when first asked for
   // Left uninitialized where they are written before they are read: a
   // stream that never computes draws touches none of their pages.
