@@ -91,6 +91,9 @@ constexpr std::array<uint64_t, 256> kPackLanes = [] {
   return table;
 }();
 
+// kSparse: the window holds few of the positions, so that most vectors
+// hold none, and a branch past their store pays.
+template <bool kSparse>
 [[gnu::target("avx2")]] size_t findInRunAvx2(const Differences& differences, uint32_t length,
                                              uint32_t from, uint32_t count, uint32_t* out) {
   __m256i d[HitPositions::kOrders];
@@ -106,11 +109,13 @@ constexpr std::array<uint64_t, 256> kPackLanes = [] {
     uint32_t lanes = static_cast<uint32_t>(
         _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(limit, position))));
     if (length - t < HitPositions::kLanes) lanes &= (uint32_t{1} << (length - t)) - 1;
-    const __m256i order = _mm256_cvtepu8_epi32(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPackLanes[lanes])));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n),
-                        _mm256_permutevar8x32_epi32(position, order));
-    n += static_cast<size_t>(std::popcount(lanes));
+    if (!kSparse || lanes != 0) {
+      const __m256i order = _mm256_cvtepu8_epi32(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPackLanes[lanes])));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n),
+                          _mm256_permutevar8x32_epi32(position, order));
+      n += static_cast<size_t>(std::popcount(lanes));
+    }
     // Spelled out, so that the differences stay in registers.
     d[0] = _mm256_add_epi32(d[0], d[1]);
     d[1] = _mm256_add_epi32(d[1], d[2]);
@@ -178,6 +183,9 @@ template <bool kVector>
 HitPositions::Hits HitPositions::findWith(uint64_t from, uint32_t count) {
   // Positions are taken modulo 2^31, the period of the stream.
   const uint32_t start = static_cast<uint32_t>(from);
+  // Under one position in 64 of the period in the window: fewer than one
+  // vector of eight in eight holds one.
+  [[maybe_unused]] const bool sparse = count < (uint32_t{1} << 31) / 64;
   size_t n = 0;
   for (const Run& run : runs_) {
     // Room for every value of the run, and for the whole vector stored last.
@@ -185,7 +193,8 @@ HitPositions::Hits HitPositions::findWith(uint64_t from, uint32_t count) {
     uint32_t* out = found_.data() + n;
 #if defined(__x86_64__)
     if constexpr (kVector) {
-      n += findInRunAvx2(run.differences, run.length, start, count, out);
+      n += sparse ? findInRunAvx2<true>(run.differences, run.length, start, count, out)
+                  : findInRunAvx2<false>(run.differences, run.length, start, count, out);
       continue;
     }
 #endif
