@@ -46,12 +46,7 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
                     ? windowStart_ + hits[nextHit_]
                     : std::min(windowEnd_, windowStart_ + (uint64_t{sortedBuckets_}
                                                            << HitPositions::kBucketBits));
-  // Offsets within the window fit 32 bits, and the stride is small: the
-  // remainder needs no division by a 64-bit number.
-  const uint32_t start = static_cast<uint32_t>(first);
-  const uint32_t limit = static_cast<uint32_t>(end - windowStart_);
-  for (size_t h = nextHit_; h < hits.size() && hits[h] < limit; ++h) {
-    if (inPhase(hits[h] - start, stride, offset)) return windowStart_ + hits[h];
-  }
-  return end;
+  // The buckets up to the one of the search's end are in order now.
+  uint64_t hit;
+  return nextInOrder(from, end, stride, offset, hit) ? hit : end;
 }
