@@ -75,25 +75,17 @@ class RareHits {
   }
 
  private:
-  // distance mod stride, with no division for strides of 1 and 2 and a
-  // short one for distances within a picture.
+  // distance mod stride, with no divide instruction for the strides of
+  // cells, 1 to 3, and a short one for other distances within a picture.
   static uint32_t remainder(uint64_t distance, uint32_t stride) {
     if (stride <= 2) return static_cast<uint32_t>(distance) & (stride - 1);
+    if (stride == 3) return static_cast<uint32_t>(distance % 3);
     return distance >> 32 == 0 ? static_cast<uint32_t>(distance) % stride
                                : static_cast<uint32_t>(distance % stride);
   }
   // Whether `past` draws from a cell's start lie at `offset` in a cell of `stride` draws.
   static bool inPhase(uint32_t past, uint32_t stride, uint32_t offset) {
-    switch (stride) {
-      case 1:
-        return true;
-      case 2:
-        return (past & 1) == offset;
-      case 3:
-        return past % 3 == offset;
-      default:
-        return past % stride == offset;
-    }
+    return remainder(past, stride) == offset;
   }
   // next() from the hits of the window put in order so far: sets `hit` and
   // returns true, or returns false where they run out before the search
