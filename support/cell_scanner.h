@@ -230,7 +230,7 @@ void scanRow(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int16_t
 //       unchanged for the rest of the run, as long as `columns` does;
 //
 // a row in which nothing happens is then not written into its slot, and
-// goes out from where its quiet line stands unless a paste changes it.
+// goes out as its quiet line unless a paste changes it.
 template <class R>
 concept LineRecipe = ScanningRecipe<R> && requires(R recipe, int32_t i, int16_t columns) {
   { recipe.quietLine(i, columns) } -> std::same_as<const char*>;

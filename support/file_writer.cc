@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,10 +16,10 @@ constexpr size_t kProgressBlockSize = 4096;
 
 }  // namespace
 
-FileWriter FileWriter::create(std::string_view name) {
+FileWriter FileWriter::create(std::string_view name, size_t ringSize) {
   const std::string path(name);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return FileWriter(fd, name, kBlockSize, false, fd < 0 ? errno : 0);
+  return FileWriter(fd, name, kBlockSize, false, fd < 0 ? errno : 0, ringSize);
 }
 
 FileWriter FileWriter::standardOutput() {
@@ -27,11 +28,13 @@ FileWriter FileWriter::standardOutput() {
 }
 
 FileWriter::FileWriter(int fd, std::string_view name, size_t blockSize, bool flushEachLine,
-                       int openError)
+                       int openError, size_t ringSize)
     : fd_(fd),
       name_(name),
-      buffer_(new char[blockSize]),
-      capacity_(blockSize),
+      blockSize_(blockSize),
+      ringSize_(ringSize == 0 ? blockSize : ringSize),
+      ring_(new char[ringSize_]),
+      blockEnd_(blockSize_),
       flushEachLine_(flushEachLine) {
   if (openError != 0) fail(openError, Operation::kCreate);
 }
@@ -40,32 +43,51 @@ FileWriter::~FileWriter() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void FileWriter::appendAcrossBlocks(const char* data, size_t size) {
+size_t FileWriter::filled() const {
+  return wrapped_ ? ringSize_ - blockStart_ + head_ : head_ - blockStart_;
+}
+
+void FileWriter::appendAcrossEnds(const char* data, size_t size) {
   // Fill the block exactly before each write, so that every write but the
   // last is one whole block at an offset that is a multiple of the block.
-  while (size > 0 && ok()) {
-    const size_t n = std::min(size, capacity_ - used_);
-    std::memcpy(buffer_.get() + copied_, data, n);
-    addPiece(buffer_.get() + copied_, n, true);
+  while (size > 0) {
+    const size_t n = std::min(size, blockEnd_ - head_);
+    std::memcpy(ring_.get() + head_, data, n);
+    head_ += n;
     data += n;
     size -= n;
-    if (used_ == capacity_) flush();
+    if (head_ < blockEnd_) break;
+    if (filled() == blockSize_) {
+      writeBlock();
+    } else {
+      // The ring's end: the rest of the block goes to its start.
+      blockEnd_ = blockSize_ - filled();
+      head_ = 0;
+      wrapped_ = true;
+    }
   }
 }
 
-void FileWriter::appendInPlaceAcrossBlocks(const char* data, size_t size) {
-  while (size > 0 && ok()) {
-    const size_t n = std::min(size, capacity_ - used_);
-    // A block that refers to too many stretches takes copies instead.
-    if (pieceCount_ + 1 >= kMaxPieces) {
-      appendAcrossBlocks(data, n);
+void FileWriter::writeBlock() {
+  const size_t size = filled();
+  if (ok()) {
+    const iovec pieces[2] = {
+        {ring_.get() + blockStart_, (wrapped_ ? ringSize_ : head_) - blockStart_},
+        {ring_.get(), wrapped_ ? head_ : 0}};
+    const ssize_t written = wrapped_ ? ::writev(fd_, pieces, 2) : ::write(fd_, pieces[0].iov_base, size);
+    if (written < 0) {
+      fail(errno, Operation::kWrite);
     } else {
-      addPiece(data, n, false);
-      if (used_ == capacity_) flush();
+      written_ += static_cast<uint64_t>(written);
+      // No retry: what the system took stays, the rest is reported lost.
+      if (static_cast<size_t>(written) < size) fail(kShortWrite, Operation::kWrite);
     }
-    data += n;
-    size -= n;
   }
+  // The next block starts where this one ends.
+  if (head_ == ringSize_) head_ = 0;
+  blockStart_ = head_;
+  blockEnd_ = std::min(ringSize_, blockStart_ + blockSize_);
+  wrapped_ = false;
 }
 
 void FileWriter::preallocate(uint64_t size) {
@@ -80,18 +102,7 @@ void FileWriter::preallocate(uint64_t size) {
 }
 
 void FileWriter::flush() {
-  if (!ok() || used_ == 0) return;
-  const ssize_t written = pieceCount_ == 0
-                              ? ::write(fd_, buffer_.get(), used_)
-                              : ::writev(fd_, pieces_.data(), static_cast<int>(pieceCount_));
-  if (written < 0) {
-    fail(errno, Operation::kWrite);
-  } else {
-    written_ += static_cast<uint64_t>(written);
-    // No retry: what the system took stays, the rest is reported lost.
-    if (static_cast<size_t>(written) < used_) fail(kShortWrite, Operation::kWrite);
-  }
-  used_ = copied_ = pieceCount_ = 0;
+  if (filled() > 0) writeBlock();
 }
 
 void FileWriter::close() {
@@ -108,5 +119,4 @@ void FileWriter::close() {
 
 void FileWriter::fail(int code, Operation operation) {
   failure_ = Failure{code, operation, name_};
-  used_ = copied_ = pieceCount_ = 0;
 }

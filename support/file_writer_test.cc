@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -51,44 +52,50 @@ std::vector<std::string> messages(int receiver) {
   return received;
 }
 
-TEST(FileWriterTest, BytesInPlaceGoOutInOrderInWholeBlocks) {
+// A ring that is no whole number of blocks long: the blocks that pass its
+// end go out whole all the same, in order.
+TEST(FileWriterTest, BlocksAcrossTheRingsEndGoOutWhole) {
   int ends[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
-  FileWriter writer(ends[0], "socket", 8, false);
-  const std::string kept = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  writer.append("ab", 2);
-  writer.appendInPlace(kept.data(), 5);    // after copied bytes, to the block's end but one
-  writer.append("cd", 2);                  // across the block's end
-  writer.appendInPlace(kept.data() + 5, 13);  // from the start of a block, across two ends
-  writer.append("e", 1);
-  writer.appendInPlace(kept.data() + 18, 8);
-  writer.close();
-  EXPECT_EQ(messages(ends[1]),
-            std::vector<std::string>({"abABCDEc", "dFGHIJKL", "MNOPQReS", "TUVWXYZ"}));
-  EXPECT_TRUE(writer.ok());
-  ::close(ends[1]);
-}
-
-TEST(FileWriterTest, BytesInPlaceAreCopiedPastTheStretchesABlockHolds) {
-  // Many short stretches in place, each followed by a copied byte: a block
-  // holds a few hundred stretches, and then takes copies.
-  int ends[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
-  FileWriter writer(ends[0], "socket", 4096, false);
-  const std::string kept = "xyz";
+  FileWriter writer(ends[0], "socket", 8, false, 0, 13);
   std::string expected;
-  for (int n = 0; n < 1500; ++n) {
-    writer.appendInPlace(kept.data(), 3);
-    writer.append(n % 2 ? "1" : "0", 1);
-    expected += n % 2 ? "xyz1" : "xyz0";
+  for (int n = 0; n < 12; ++n) {
+    const std::string piece(static_cast<size_t>(n % 5), static_cast<char>('a' + n));
+    writer.append(piece);
+    expected += piece;
   }
   writer.close();
   std::string received;
   for (const std::string& message : messages(ends[1])) {
-    EXPECT_TRUE(message.size() == 4096 || received.size() + message.size() == expected.size());
+    EXPECT_TRUE(message.size() == 8 || received.size() + message.size() == expected.size());
     received += message;
   }
   EXPECT_EQ(received, expected);
+  EXPECT_TRUE(writer.ok());
+  ::close(ends[1]);
+}
+
+// Space in the ring holds what was appended a ring's length before; there
+// is none that would reach the end of a block or of the ring.
+TEST(FileWriterTest, SpaceHoldsWhatTheRingHeld) {
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+  FileWriter writer(ends[0], "socket", 8, false, 0, 12);
+  writer.append("ABCDEFGHIJK", 11);  // ring offsets 0 .. 10; the block of 8 goes out
+  EXPECT_EQ(writer.appendSpace(1), nullptr);  // offset 11 would end the ring
+  writer.append("L", 1);
+  char* space = writer.appendSpace(3);  // offsets 0 .. 2, file bytes 12 .. 14
+  ASSERT_NE(space, nullptr);
+  EXPECT_EQ(std::string(space, 3), "ABC");
+  std::memcpy(space, "mno", 3);
+  EXPECT_EQ(writer.appendSpace(1), nullptr);  // byte 15 would end the block
+  writer.append("p", 1);
+  space = writer.appendSpace(2);
+  ASSERT_NE(space, nullptr);
+  EXPECT_EQ(std::string(space, 2), "EF");
+  space[1] = 'r';
+  writer.close();
+  EXPECT_EQ(messages(ends[1]), std::vector<std::string>({"ABCDEFGH", "IJKLmnop", "Er"}));
   EXPECT_TRUE(writer.ok());
   ::close(ends[1]);
 }

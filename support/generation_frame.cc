@@ -39,26 +39,6 @@ uint64_t fileSize(const TestParams& params) {
          static_cast<uint64_t>(params.rows) * static_cast<uint64_t>(params.columns + 2);
 }
 
-void appendChangedLine(const char* line, size_t size, std::span<const RowWindow::CellChange> changes,
-                       FileWriter& file) {
-  // One copy of the row, where taking the line into the slot first would
-  // make two.
-  if (char* copy = file.appendCopy(line, size)) {
-    for (const RowWindow::CellChange& change : changes) copy[change.column - 1] = change.digit;
-    return;
-  }
-  // Across the end of a block: the line up to each changed cell, then the
-  // cell's digit.
-  size_t from = 0;
-  for (const RowWindow::CellChange& change : changes) {
-    const size_t at = static_cast<size_t>(change.column - 1);
-    file.append(line + from, at - from);
-    file.append(&change.digit, 1);
-    from = at + 1;
-  }
-  file.append(line + from, size - from);
-}
-
 void finishRun(Failure failure, FileWriter& file, FileWriter& progress) {
   if (!failure.failed()) {
     // Surface the test file's last write before standard output closes, so

@@ -28,6 +28,7 @@
 #include "support/failure.h"
 #include "support/file_writer.h"
 #include "support/random_source.h"
+#include "support/ring_lines.h"
 #include "support/row_window.h"
 #include "support/test_params.h"
 
@@ -52,21 +53,13 @@ uint64_t fileSize(const TestParams& params);
 // Writes `value` in decimal and the line end.
 void writeCount(int32_t value, FileWriter& out);
 
-// Appends `line`, `size` bytes, with the digits of `changes` in place of its own.
-void appendChangedLine(const char* line, size_t size, std::span<const RowWindow::CellChange> changes,
-                       FileWriter& file);
-
-// Appends the oldest row of the window and its line end: from where its
-// line stands, where one stands in for it unchanged.
-inline void appendOldestRow(RowWindow& window, size_t columns, FileWriter& file) {
-  const char* line = window.oldestStandIn();
-  if (line == nullptr) {
-    file.append(window.oldest(), columns);
-    file.endLine();
-  } else if (window.oldestChanges().empty()) {
-    file.appendInPlace(line, columns + 2);
+// Appends the oldest row of the window and its line end: as the line that
+// stands in for it, where one does.
+inline void appendOldestRow(RowWindow& window, RingLines& lines) {
+  if (const char* line = window.oldestStandIn()) {
+    lines.append(line, window.oldestChanges());
   } else {
-    appendChangedLine(line, columns + 2, window.oldestChanges(), file);
+    lines.appendRow(window.oldest());
   }
 }
 
@@ -125,17 +118,18 @@ Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& rand
     // Most cells make up to three draws while nothing happens.
     const uint64_t cells = static_cast<uint64_t>(params.rows + params.side) * columns;
     DrawStream draws(random.state(), 3 * cells);
+    RingLines lines(file, columns + 2);
     return runPasses(params, file, progress, [&](int32_t i) {
       if constexpr (LineRecipe<R>) {
         // A row in which nothing happens is left to its quiet line, which
-        // goes out from where it stands unless a paste changes the row.
+        // goes out for it unless a paste changes the row.
         if (scanRowUnlessQuiet(recipe, draws, window, i, params.columns)) {
           window.standIn(recipe.quietLine(i, params.columns), params.columns);
         }
       } else {
         scanRow(recipe, draws, window, i, params.columns);
       }
-      if (i > params.side) appendOldestRow(window, columns, file);
+      if (i > params.side) appendOldestRow(window, lines);
       window.rotate();
     });
   } else {
@@ -166,7 +160,8 @@ template <Recipe R>
 [[noreturn]] void run(const TestParams& params, R& recipe) {
   ignoreWriteSignals();
   RandomSource random(params.seed);
-  FileWriter file = FileWriter::create(params.name);
+  FileWriter file =
+      FileWriter::create(params.name, RingLines::ringSizeFor(static_cast<size_t>(params.columns) + 2));
   FileWriter progress = FileWriter::standardOutput();
   if (!file.ok()) finishRun(file.failure(), file, progress);
   file.preallocate(fileSize(params));

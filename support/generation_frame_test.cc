@@ -95,18 +95,21 @@ TEST_F(GenerationFrameTest, WritesLayoutAndDelayedRows) {
 
 // Rows standing in with changes at the first and last columns, unchanged,
 // and held in their slot, through a writer whose blocks of 20 bytes end
-// inside the third and the fifth of these lines of 8 bytes.
+// inside the third and the fifth of these lines of 8 bytes, and whose ring
+// holds three of them.
 TEST(AppendOldestRowTest, WritesTheLineWithItsChanges) {
   TemporaryDirectory folder;
   const std::string path = folder.file("rows");
-  FileWriter file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), "rows", 20, false);
+  FileWriter file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), "rows", 20, false, 0,
+                  24);
+  RingLines lines(file, 8);
   const std::string line = "000000\r\n";
   RowWindow window(1);
   ASSERT_TRUE(window.allocated());
   const auto pass = [&](std::initializer_list<std::pair<int, char>> cells) {
     window.standIn(line.data(), 6);
     for (const auto& [column, digit] : cells) window.setCell(column, digit);
-    appendOldestRow(window, 6, file);
+    appendOldestRow(window, lines);
     window.rotate();
   };
   pass({{1, '1'}, {6, '1'}});

@@ -1,6 +1,6 @@
 // A line of the file that rows in which nothing happens show, kept in memory
-// for a writer to refer to in place: `columns` digits and CR LF, laid out
-// again only when the width changes.
+// for the rows it stands in for: `columns` digits and CR LF, laid out again
+// only when the width changes.
 
 #ifndef SUPPORT_QUIET_LINE_H_
 #define SUPPORT_QUIET_LINE_H_

@@ -24,6 +24,9 @@ class RowWindow {
     int16_t column;
     char digit;
   };
+  // The changes a stand-in keeps; a row with more takes the line's digits
+  // into its slot.
+  static constexpr int kMaxChanges = 6;
 
   // A row buffer: the digits of columns 1 .. M at bytes 0 .. M-1, zero bytes
   // after them. The row's text is what comes before the first zero byte.
@@ -112,10 +115,6 @@ class RowWindow {
   }
 
  private:
-  // The changes a stand-in keeps; a row with more takes the line's digits
-  // into its slot.
-  static constexpr int kMaxChanges = 6;
-
   // kRowBytes rounded up to whole cache lines, and one line more: slots whose
   // addresses differ by a multiple of 4 KiB would make the copies of rows
   // wait on false dependencies between their loads and stores.
