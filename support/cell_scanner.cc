@@ -1,10 +1,13 @@
 #include "support/cell_scanner.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+
+#include "support/long_cell_digits.h"
 
 namespace {
 
@@ -217,12 +220,9 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
     const uint64_t evenRuns = marked & ~oddRuns;
     uint64_t longCells = (evenRuns & kEvenPlaces) | (oddRuns & ~kEvenPlaces);
     hidden = longCells >> 63;
-    size_t before = 0;  // long cells
-    for (; longCells != 0; ++before, longCells &= longCells - 1) {
-      const size_t place = static_cast<size_t>(__builtin_ctzll(longCells));
-      column[place - before] = digitOf(upper[p + 2 * place + 3]);
-    }
-    column += kPlaces - before;
+    // A long cell's digit is its fourth draw.
+    writeLongCellDigits(upper + p + 3, longCells, column);
+    column += kPlaces - static_cast<size_t>(std::popcount(longCells));
   }
   out = column + hidden;
   return p + 2 * hidden;

@@ -1,0 +1,51 @@
+#include "support/long_cell_digits.h"
+
+#include <cstddef>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+#if defined(__x86_64__)
+
+// Branch-free: the digits of all 64 places, a bit each, and the long cells'
+// bits, both gathered past the places that long cells hide, are the bytes
+// of a masked store and its mask.
+[[gnu::target("avx512bw,bmi2")]] void writeLongCellDigitsAvx512(const uint16_t* draws,
+                                                                 uint64_t longCells, char* column) {
+  // Lane k of 32 bits from draws - 1 holds place k's draw in its high half.
+  const __m512i highLowBit = _mm512_set1_epi32(0x10000);
+  uint64_t ones = 0;
+  for (int v = 0; v < 4; ++v) {
+    const __m512i lanes = _mm512_loadu_si512(draws - 1 + 32 * v);
+    ones |= uint64_t{_mm512_test_epi32_mask(lanes, highLowBit)} << (16 * v);
+  }
+  const uint64_t shown = ~(longCells << 1);
+  const __mmask64 columns = _pext_u64(longCells, shown);
+  const __mmask64 columnOnes = _pext_u64(ones & longCells, shown);
+  _mm512_mask_storeu_epi8(
+      column, columns,
+      _mm512_mask_blend_epi8(columnOnes, _mm512_set1_epi8('0'), _mm512_set1_epi8('1')));
+}
+
+#endif
+
+}  // namespace
+
+void writeLongCellDigits(const uint16_t* draws, uint64_t longCells, char* column) {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2")) {
+    return writeLongCellDigitsAvx512(draws, longCells, column);
+  }
+#endif
+  writeLongCellDigitsSerially(draws, longCells, column);
+}
+
+void writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, char* column) {
+  for (size_t before = 0; longCells != 0; ++before, longCells &= longCells - 1) {
+    const size_t place = static_cast<size_t>(__builtin_ctzll(longCells));
+    column[place - before] = static_cast<char>('0' + draws[2 * place] % 2);
+  }
+}
