@@ -50,12 +50,13 @@ void drawOneByOne(benchmark::State& state) {
   state.counters["per_draw"] = perItem(kDraws);
 }
 
-// Draws computed a block at a time, by the vector lanes or one after the other.
-void fillLanes(benchmark::State& state) {
+// Draws computed a block at a time, by the vector lanes of one width or one
+// after the other.
+void fillLanes(benchmark::State& state, VectorWidth width) {
   std::vector<uint16_t> upper(kDraws);
   const auto lanes = std::make_unique<DrawLanes>(kSeed);
   for (auto _ : state) {
-    lanes->fill(upper.data());
+    lanes->fillWith(width, upper.data());
     benchmark::DoNotOptimize(upper.data());
     benchmark::ClobberMemory();
   }
@@ -126,7 +127,10 @@ void registerGeneration(const char* test, const TestParams& params) {
 void registerAll() {
   benchmark::RegisterBenchmark("draws/RandomSource::draw", drawOneByOne<RandomSource>);
   benchmark::RegisterBenchmark("draws/DrawStream::draw", drawOneByOne<DrawStream>);
-  benchmark::RegisterBenchmark("draws/DrawLanes::fill", fillLanes);
+  benchmark::RegisterBenchmark("draws/DrawLanes::fill/avx2", fillLanes, VectorWidth::kAvx2);
+  if (widestVectors() == VectorWidth::kAvx512) {
+    benchmark::RegisterBenchmark("draws/DrawLanes::fill/avx512", fillLanes, VectorWidth::kAvx512);
+  }
   benchmark::RegisterBenchmark("draws/HitPositions::find", findHitPositions);
   benchmark::RegisterBenchmark("draws/fillUpperHalvesSerially", fillSerially);
 

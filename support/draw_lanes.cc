@@ -112,6 +112,37 @@ struct LaneVectors {
   }
 }
 
+// The same with 32 lanes a vector; the comparisons give masks, which add
+// their carries directly.
+[[gnu::target("avx512bw")]] void fillAvx512(uint16_t* low, uint16_t* high, uint16_t* gap,
+                                            const uint16_t* lowGap, const uint16_t* step,
+                                            uint16_t* out) {
+  const __m512i one = _mm512_set1_epi16(1);
+  const __m512i flippedAllOnes = _mm512_set1_epi16(0x7FFF);
+  const __m512i highMask = _mm512_set1_epi16(kHighMask);
+  const __m512i topBit = _mm512_set1_epi16(static_cast<short>(kTopBit));
+  for (size_t i = 0; i < DrawLanes::kLanes; i += 32) {
+    __m512i l = _mm512_load_si512(low + i);
+    __m512i h = _mm512_load_si512(high + i);
+    __m512i g = _mm512_load_si512(gap + i);
+    const __m512i flippedGap = _mm512_load_si512(lowGap + i);
+    const __m512i d = _mm512_xor_si512(flippedGap, topBit);
+    const __m512i s = _mm512_load_si512(step + i);
+    for (size_t row = 0; row < kRows; ++row) {
+      const __mmask32 allOnes = _mm512_cmpeq_epi16_mask(l, flippedAllOnes);
+      _mm512_storeu_si512(out + row * DrawLanes::kLanes + i, _mm512_mask_add_epi16(h, allOnes, h, one));
+      l = _mm512_add_epi16(l, d);
+      const __mmask32 carry = _mm512_cmpgt_epi16_mask(flippedGap, l);
+      const __m512i sum = _mm512_add_epi16(h, g);
+      h = _mm512_and_si512(_mm512_mask_add_epi16(sum, carry, sum, one), highMask);
+      g = _mm512_add_epi16(g, s);
+    }
+    _mm512_store_si512(low + i, l);
+    _mm512_store_si512(high + i, h);
+    _mm512_store_si512(gap + i, g);
+  }
+}
+
 #endif
 
 // Moves every lane on by `jump`. A lane's draw takes the jump itself; the
@@ -184,9 +215,15 @@ void DrawLanes::jumpSerially(uint64_t draws) {
   jumpLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), jump);
 }
 
-void DrawLanes::fill(uint16_t* out) {
+void DrawLanes::fill(uint16_t* out) { fillWith(widestVectors(), out); }
+
+void DrawLanes::fillWith(VectorWidth width, uint16_t* out) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) {
+  if (width == VectorWidth::kAvx512) {
+    fillAvx512(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), out);
+    return;
+  }
+  if (width == VectorWidth::kAvx2) {
     fillAvx2(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), out);
     return;
   }

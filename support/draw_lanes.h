@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "support/random_source.h"
+#include "support/vector_width.h"
 
 // The k-step jump of the generator in y = state - 1, modulo 2^32 (of which
 // the low 31 bits are the generator's): y_{n+k} = multiplier * y_n + increment.
@@ -98,6 +99,9 @@ class DrawLanes {
   // each draw reduces modulo its bound (0 .. 32768), in the order they are made.
   void fill(uint16_t* out);
 
+  // fill with vectors of the given width. REQUIRES: the processor runs them.
+  void fillWith(VectorWidth width, uint16_t* out);
+
   // The portable form of fill, one lane after the other.
   void fillSerially(uint16_t* out);
 
@@ -109,11 +113,11 @@ class DrawLanes {
   // flipped, so that the carry of their sum is a signed comparison.
   template <class T>
   using Lanes = std::array<T, kLanes>;
-  alignas(32) Lanes<uint16_t> low_;
-  alignas(32) Lanes<uint16_t> high_;
-  alignas(32) Lanes<uint16_t> gap_;
-  alignas(32) Lanes<uint16_t> lowGap_;
-  alignas(32) Lanes<uint16_t> step_;
+  alignas(64) Lanes<uint16_t> low_;
+  alignas(64) Lanes<uint16_t> high_;
+  alignas(64) Lanes<uint16_t> gap_;
+  alignas(64) Lanes<uint16_t> lowGap_;
+  alignas(64) Lanes<uint16_t> step_;
 };
 
 #endif  // SUPPORT_DRAW_LANES_H_

@@ -48,19 +48,22 @@ TEST(DrawLanesTest, SameAsOneByOne) {
   // Three blocks, so that every lane moves on from the state it was left in.
   constexpr size_t kCount = 3 * DrawLanes::kBlock;
   for (uint32_t start : startStates()) {
-    // Vector lanes, and the same lanes one after the other.
-    DrawLanes vector(start);
-    DrawLanes serial(start);
-    std::vector<uint16_t> fast(kCount), portable(kCount), expected(kCount);
-    for (size_t block = 0; block < kCount; block += DrawLanes::kBlock) {
-      vector.fill(&fast[block]);
-      serial.fillSerially(&portable[block]);
-    }
+    std::vector<uint16_t> expected(kCount);
     uint32_t state = start;
     fillUpperHalvesSerially(state, expected.data(), kCount);
-    for (size_t n = 0; n < kCount; ++n) {
-      ASSERT_EQ(fast[n], expected[n]) << "draw " << n << " from state " << start;
-      ASSERT_EQ(portable[n], expected[n]) << "draw " << n << " from state " << start;
+    // The lanes one after the other, and in each width of vectors this
+    // processor runs.
+    for (VectorWidth width : {VectorWidth::kNone, VectorWidth::kAvx2, VectorWidth::kAvx512}) {
+      if (width > widestVectors()) continue;
+      DrawLanes lanes(start);
+      std::vector<uint16_t> drawn(kCount);
+      for (size_t block = 0; block < kCount; block += DrawLanes::kBlock) {
+        lanes.fillWith(width, &drawn[block]);
+      }
+      for (size_t n = 0; n < kCount; ++n) {
+        ASSERT_EQ(drawn[n], expected[n]) << "draw " << n << " from state " << start << ", width "
+                                         << static_cast<int>(width);
+      }
     }
   }
 }

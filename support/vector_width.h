@@ -1,0 +1,19 @@
+// The widths of vector instructions that the fast code may choose from at
+// run time, so that one binary runs on every x86-64 processor.
+
+#ifndef SUPPORT_VECTOR_WIDTH_H_
+#define SUPPORT_VECTOR_WIDTH_H_
+
+enum class VectorWidth { kNone, kAvx2, kAvx512 };
+
+// The widest that this processor runs (AVX-512 with its byte and word
+// instructions).
+inline VectorWidth widestVectors() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512bw")) return VectorWidth::kAvx512;
+  if (__builtin_cpu_supports("avx2")) return VectorWidth::kAvx2;
+#endif
+  return VectorWidth::kNone;
+}
+
+#endif  // SUPPORT_VECTOR_WIDTH_H_
