@@ -53,8 +53,7 @@ TEST(DrawLanesTest, SameAsOneByOne) {
     fillUpperHalvesSerially(state, expected.data(), kCount);
     // The lanes one after the other, and in each width of vectors this
     // processor runs.
-    for (VectorWidth width : {VectorWidth::kNone, VectorWidth::kAvx2, VectorWidth::kAvx512}) {
-      if (width > widestVectors()) continue;
+    for (VectorWidth width : vectorWidths()) {
       DrawLanes lanes(start);
       std::vector<uint16_t> drawn(kCount);
       for (size_t block = 0; block < kCount; block += DrawLanes::kBlock) {

@@ -38,6 +38,19 @@ template <int kHits>
   }
 }
 
+// 64 draws a word in two vectors, whose comparisons give its halves.
+template <int kHits>
+[[gnu::target("avx512bw")]] void findHitsAvx512(const uint16_t* upper, size_t firstWord,
+                                                size_t endWord, const VectorTest& vector,
+                                                DrawTest test, uint64_t* bits) {
+  for (size_t w = firstWord; w < endWord; ++w) {
+    const uint16_t* at = upper + 64 * w;
+    const uint32_t low = meetsAvx512<kHits>(_mm512_loadu_si512(at), vector, test);
+    const uint32_t high = meetsAvx512<kHits>(_mm512_loadu_si512(at + 32), vector, test);
+    bits[w] = uint64_t{high} << 32 | low;
+  }
+}
+
 // Tests that differ from lane to lane. With cells of two draws every vector
 // starts at the same offset in its cell, 16 being even; with three the
 // offset moves on by one a vector, 16 being 1 modulo 3, and so a word.
@@ -84,12 +97,18 @@ void findStridedHitsAvx2(const uint16_t* upper, size_t firstWord, size_t endWord
   }
 }
 
-void findHitsAvx2(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
-                  size_t firstWord, size_t endWord, uint64_t* bits) {
+// Tests of strided cells take AVX2 also where AVX-512 is there.
+void findHitsInVectors(const uint16_t* upper, size_t count, const PreparedTest& test,
+                       size_t phase, size_t firstWord, size_t endWord, VectorWidth width,
+                       uint64_t* bits) {
   if (test.test.stride == 1) {
     const DrawTest draw = test.test.byOffset[0];
     visitVectorTest(test.single, [&]<int kHits>(const VectorTest& vector) {
-      findHitsAvx2<kHits>(upper, firstWord, endWord, vector, draw, bits);
+      if (width == VectorWidth::kAvx512) {
+        findHitsAvx512<kHits>(upper, firstWord, endWord, vector, draw, bits);
+      } else {
+        findHitsAvx2<kHits>(upper, firstWord, endWord, vector, draw, bits);
+      }
     });
   } else if (test.test.stride == 2) {
     findStridedHitsAvx2<2>(upper, firstWord, endWord, test.lanes, phase, bits);
@@ -179,10 +198,10 @@ void findHitsSerially(const uint16_t* upper, size_t count, const StridedTest& te
 }
 
 void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
-              size_t firstWord, size_t endWord, uint64_t* bits) {
+              size_t firstWord, size_t endWord, uint64_t* bits, VectorWidth width) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) {
-    findHitsAvx2(upper, count, test, phase, firstWord, endWord, bits);
+  if (width != VectorWidth::kNone) {
+    findHitsInVectors(upper, count, test, phase, firstWord, endWord, width, bits);
     return;
   }
 #endif
@@ -190,8 +209,8 @@ void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, siz
 }
 
 void findHits(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
-              size_t firstWord, size_t endWord, uint64_t* bits) {
-  findHits(upper, count, prepare(test), phase, firstWord, endWord, bits);
+              size_t firstWord, size_t endWord, uint64_t* bits, VectorWidth width) {
+  findHits(upper, count, prepare(test), phase, firstWord, endWord, bits, width);
 }
 
 void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count) {

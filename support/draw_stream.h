@@ -20,6 +20,7 @@
 #include "support/random_source.h"
 #include "support/rare_hits.h"
 #include "support/vector_draw_test.h"
+#include "support/vector_width.h"
 
 // Writes the upper halves of the next `count` draws of the generator with
 // `state` into `out` (the value each draw reduces modulo its bound, 0 ..
@@ -242,14 +243,16 @@ class DrawStream {
 };
 
 // Writes words [firstWord, endWord) of `bits`: bit p is set when draw p
-// meets test.at(p, phase), and p < count. REQUIRES: `upper` readable up to
-// draw 64 * endWord.
+// meets test.at(p, phase), and p < count; with vectors of `width` at most.
+// REQUIRES: `upper` readable up to draw 64 * endWord; the processor runs `width`.
 void findHits(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
-              size_t firstWord, size_t endWord, uint64_t* bits);
+              size_t firstWord, size_t endWord, uint64_t* bits,
+              VectorWidth width = widestVectors());
 
 // findHits for a test prepared once for many calls.
 void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
-              size_t firstWord, size_t endWord, uint64_t* bits);
+              size_t firstWord, size_t endWord, uint64_t* bits,
+              VectorWidth width = widestVectors());
 
 // Writes words [firstWord, endWord) of `even` and `odd`: bit k of word w is
 // bit 2k of bits[w], or bit 2k + 1.

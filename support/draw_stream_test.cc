@@ -123,15 +123,18 @@ TEST(FindHitsTest, SameAsOneByOne) {
     for (size_t count : {size_t{0}, size_t{5}, size_t{64}, size_t{999}}) {
       // All words, and the words from the third on; no hit past `count`.
       for (size_t firstWord : {size_t{0}, size_t{2}}) {
-        std::vector<uint64_t> fast(upper.size() / 64, 7);
         std::vector<uint64_t> serial(upper.size() / 64, 7);
-        findHits(upper.data(), count, StridedTest{1, {test}}, 0, firstWord, fast.size(),
-                 fast.data());
         findHitsSerially(upper.data(), count, {1, {test}}, 0, firstWord, serial.size(),
                          serial.data());
-        EXPECT_EQ(fast, serial) << test.bound << "/" << test.value << ", " << count << " draws";
-        for (size_t p = std::max(count, 64 * firstWord); p < 64 * fast.size(); ++p) {
-          ASSERT_EQ((fast[p / 64] >> (p % 64)) & 1, 0u) << test.bound << ", " << count << " draws";
+        for (VectorWidth width : vectorWidths()) {
+          std::vector<uint64_t> fast(upper.size() / 64, 7);
+          findHits(upper.data(), count, StridedTest{1, {test}}, 0, firstWord, fast.size(),
+                   fast.data(), width);
+          EXPECT_EQ(fast, serial) << test.bound << "/" << test.value << ", " << count
+                                  << " draws, width " << static_cast<int>(width);
+        }
+        for (size_t p = std::max(count, 64 * firstWord); p < 64 * serial.size(); ++p) {
+          ASSERT_EQ((serial[p / 64] >> (p % 64)) & 1, 0u) << test.bound << ", " << count << " draws";
         }
       }
     }
@@ -188,12 +191,16 @@ TEST(FindHitsTest, ExactForEveryUpperHalf) {
       {{10000, 1}},
   };
   for (const Case& c : cases) {
-    std::vector<uint64_t> fast(words), serial(words);
-    findHits(upper.data(), 32769, StridedTest{1, {c.test}}, 0, 0, words, fast.data());
+    std::vector<uint64_t> serial(words);
     findHitsSerially(upper.data(), 32769, {1, {c.test}}, 0, 0, words, serial.data());
-    for (size_t p = 0; p < 64 * words; ++p) {
-      ASSERT_EQ((fast[p / 64] >> (p % 64)) & 1, (serial[p / 64] >> (p % 64)) & 1)
-          << c.test.bound << "/" << c.test.value << " at upper half " << p;
+    for (VectorWidth width : vectorWidths()) {
+      std::vector<uint64_t> fast(words);
+      findHits(upper.data(), 32769, StridedTest{1, {c.test}}, 0, 0, words, fast.data(), width);
+      for (size_t p = 0; p < 64 * words; ++p) {
+        ASSERT_EQ((fast[p / 64] >> (p % 64)) & 1, (serial[p / 64] >> (p % 64)) & 1)
+            << c.test.bound << "/" << c.test.value << " at upper half " << p << ", width "
+            << static_cast<int>(width);
+      }
     }
   }
 }

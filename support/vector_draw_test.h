@@ -164,6 +164,36 @@ template <int kHits>
   }
 }
 
+// The same for 32 lanes, as a mask.
+template <int kHits>
+[[gnu::target("avx512bw"), gnu::always_inline]] inline __mmask32 meetsAvx512(
+    __m512i h, const VectorTest& vector, DrawTest test) {
+  if constexpr (kHits == kDivisibility || kHits == kShiftedDivisibility) {
+    const __m512i shifted =
+        kHits == kDivisibility
+            ? h
+            : _mm512_sub_epi16(h, _mm512_set1_epi16(static_cast<short>(test.value)));
+    const __m512i x =
+        _mm512_mullo_epi16(shifted, _mm512_set1_epi16(static_cast<short>(vector.inverse)));
+    const __m512i capped = _mm512_min_epu16(x, _mm512_set1_epi16(static_cast<short>(vector.limit)));
+    return _mm512_cmpeq_epi16_mask(
+        x, _mm512_and_si512(capped, _mm512_set1_epi16(static_cast<short>(vector.highBits))));
+  } else if constexpr (kHits == kDivision) {
+    const __m512i quotient = _mm512_srl_epi16(
+        _mm512_mulhi_epu16(h, _mm512_set1_epi16(static_cast<short>(vector.multiplier))),
+        _mm_cvtsi32_si128(vector.shift));
+    const __m512i remainder = _mm512_sub_epi16(
+        h, _mm512_mullo_epi16(quotient, _mm512_set1_epi16(static_cast<short>(test.bound))));
+    return _mm512_cmpeq_epi16_mask(remainder, _mm512_set1_epi16(static_cast<short>(test.value)));
+  } else {
+    __mmask32 met = _mm512_cmpeq_epi16_mask(h, _mm512_set1_epi16(static_cast<short>(vector.hits[0])));
+    for (int n = 1; n < kHits; ++n) {
+      met |= _mm512_cmpeq_epi16_mask(h, _mm512_set1_epi16(static_cast<short>(vector.hits[n])));
+    }
+    return met;
+  }
+}
+
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i loadLanes(const uint16_t* at) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
 }

@@ -4,6 +4,8 @@
 #ifndef SUPPORT_VECTOR_WIDTH_H_
 #define SUPPORT_VECTOR_WIDTH_H_
 
+#include <vector>
+
 enum class VectorWidth { kNone, kAvx2, kAvx512 };
 
 // The widest that this processor runs (AVX-512 with its byte and word
@@ -14,6 +16,15 @@ inline VectorWidth widestVectors() {
   if (__builtin_cpu_supports("avx2")) return VectorWidth::kAvx2;
 #endif
   return VectorWidth::kNone;
+}
+
+// Every width this processor runs, the portable code's first.
+inline std::vector<VectorWidth> vectorWidths() {
+  std::vector<VectorWidth> widths{VectorWidth::kNone};
+  for (VectorWidth width : {VectorWidth::kAvx2, VectorWidth::kAvx512}) {
+    if (width <= widestVectors()) widths.push_back(width);
+  }
+  return widths;
 }
 
 #endif  // SUPPORT_VECTOR_WIDTH_H_
