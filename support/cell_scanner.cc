@@ -247,22 +247,30 @@ size_t walkShiftingLongCells(const DrawStream::SplitHits& triggers, const uint16
   char* next = out;  // the column of the next cell
   for (; p + kDraws + 5 <= rare && rowEnd - next >= static_cast<ptrdiff_t>(kPlaces + 1);
        p += kDraws, place -= kPlaces) {
-    const uint64_t grid0 = placeMarks(triggers, p + 1);
-    const uint64_t grid1 = placeMarks(triggers, p + 2);
-    while (place < kPlaces) {
-      const uint64_t marks = (grid == 0 ? grid0 : grid1) >> place;
+    // The next long cell on grid `onGrid`, whose marks are `marks`; false
+    // where none is left in the chunk.
+    const auto longCell = [&](uint64_t marks, size_t onGrid) {
+      marks >>= place;
       if (marks == 0) {
         next += kPlaces - place;
         place = kPlaces;
-        break;
+        return false;
       }
       // The short cells before the trigger's, then the long cell, whose
       // digit is its fifth draw.
       const size_t trigger = place + static_cast<size_t>(__builtin_ctzll(marks));
       next += trigger - place;
-      *next++ = digitOf(upper[p + 2 * trigger + grid + 4]);
-      place = trigger + 2 + grid;
-      grid ^= 1;
+      *next++ = digitOf(upper[p + 2 * trigger + onGrid + 4]);
+      place = trigger + 2 + onGrid;
+      grid = onGrid ^ 1;
+      return place < kPlaces;
+    };
+    const uint64_t grid0 = placeMarks(triggers, p + 1);
+    const uint64_t grid1 = placeMarks(triggers, p + 2);
+    // The grids take turns, each long cell moving the cells onto the other.
+    if (place < kPlaces && (grid == 0 || longCell(grid1, 1))) {
+      while (longCell(grid0, 0) && longCell(grid1, 1)) {
+      }
     }
   }
   out = next;
