@@ -1,6 +1,5 @@
 #include "support/cell_scanner.h"
 
-#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -221,8 +220,7 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
     uint64_t longCells = (evenRuns & kEvenPlaces) | (oddRuns & ~kEvenPlaces);
     hidden = longCells >> 63;
     // A long cell's digit is its fourth draw.
-    writeLongCellDigits(upper + p + 3, longCells, column);
-    column += kPlaces - static_cast<size_t>(std::popcount(longCells));
+    column += kPlaces - writeLongCellDigits(upper + p + 3, longCells, column);
   }
   out = column + hidden;
   return p + 2 * hidden;

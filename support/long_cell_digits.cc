@@ -13,8 +13,9 @@ namespace {
 // Branch-free: the digits of all 64 places, a bit each, and the long cells'
 // bits, both gathered past the places that long cells hide, are the bytes
 // of a masked store and its mask.
-[[gnu::target("avx512bw,bmi2")]] void writeLongCellDigitsAvx512(const uint16_t* draws,
-                                                                 uint64_t longCells, char* column) {
+[[gnu::target("avx512bw,bmi2,popcnt")]] size_t writeLongCellDigitsAvx512(const uint16_t* draws,
+                                                                          uint64_t longCells,
+                                                                          char* column) {
   // Lane k of 32 bits from draws - 1 holds place k's draw in its high half.
   const __m512i highLowBit = _mm512_set1_epi32(0x10000);
   uint64_t ones = 0;
@@ -28,24 +29,28 @@ namespace {
   _mm512_mask_storeu_epi8(
       column, columns,
       _mm512_mask_blend_epi8(columnOnes, _mm512_set1_epi8('0'), _mm512_set1_epi8('1')));
+  return static_cast<size_t>(_mm_popcnt_u64(longCells));
 }
 
 #endif
 
 }  // namespace
 
-void writeLongCellDigits(const uint16_t* draws, uint64_t longCells, char* column) {
+size_t writeLongCellDigits(const uint16_t* draws, uint64_t longCells, char* column) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2")) {
+  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2") &&
+      __builtin_cpu_supports("popcnt")) {
     return writeLongCellDigitsAvx512(draws, longCells, column);
   }
 #endif
-  writeLongCellDigitsSerially(draws, longCells, column);
+  return writeLongCellDigitsSerially(draws, longCells, column);
 }
 
-void writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, char* column) {
-  for (size_t before = 0; longCells != 0; ++before, longCells &= longCells - 1) {
+size_t writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, char* column) {
+  size_t before = 0;
+  for (; longCells != 0; ++before, longCells &= longCells - 1) {
     const size_t place = static_cast<size_t>(__builtin_ctzll(longCells));
     column[place - before] = static_cast<char>('0' + draws[2 * place] % 2);
   }
+  return before;
 }

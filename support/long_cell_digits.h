@@ -6,14 +6,16 @@
 #ifndef SUPPORT_LONG_CELL_DIGITS_H_
 #define SUPPORT_LONG_CELL_DIGITS_H_
 
+#include <cstddef>
 #include <cstdint>
 
 // Writes the digit of each long cell, place k where bit k of `longCells` is
 // set, at column[k - the long cells before it]: the low bit of draws[2 k].
+// Returns the number of long cells.
 // REQUIRES: no two long cells at neighbouring places; draws[-1 .. 126] readable.
-void writeLongCellDigits(const uint16_t* draws, uint64_t longCells, char* column);
+size_t writeLongCellDigits(const uint16_t* draws, uint64_t longCells, char* column);
 
 // The same, one long cell after another: the reference.
-void writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, char* column);
+size_t writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, char* column);
 
 #endif  // SUPPORT_LONG_CELL_DIGITS_H_

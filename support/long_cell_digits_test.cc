@@ -20,10 +20,12 @@ struct Draws {
   void setDigit(size_t place, int digit) { all[1 + 2 * place] = static_cast<uint16_t>(6 + digit); }
 };
 
-std::string written(void (*write)(const uint16_t*, uint64_t, char*), const Draws& draws,
+// The row as `write` leaves it; the count it returns must be the long cells'.
+std::string written(size_t (*write)(const uint16_t*, uint64_t, char*), const Draws& draws,
                     uint64_t longCells) {
   std::string row(kPlaces + 1, '.');
-  write(draws.places(), longCells, row.data());
+  const size_t count = write(draws.places(), longCells, row.data());
+  EXPECT_EQ(count, static_cast<size_t>(__builtin_popcountll(longCells))) << longCells;
   return row;
 }
 
