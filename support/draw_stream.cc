@@ -151,6 +151,17 @@ void findHitsInVectors(const uint16_t* upper, size_t count, const PreparedTest& 
   splitByParitySerially(bits, w, endWord, even, odd);
 }
 
+// Where AVX-512 is there, so is a bit extraction that takes one cycle: the
+// bits of each parity of a word in one step.
+[[gnu::target("bmi2")]] void splitByParityByExtraction(const uint64_t* bits, size_t firstWord,
+                                                       size_t endWord, uint32_t* even,
+                                                       uint32_t* odd) {
+  for (size_t w = firstWord; w < endWord; ++w) {
+    even[w] = static_cast<uint32_t>(_pext_u64(bits[w], 0x5555555555555555));
+    odd[w] = static_cast<uint32_t>(_pext_u64(bits[w], 0xAAAAAAAAAAAAAAAA));
+  }
+}
+
 #endif
 
 // The even bits of `x`, packed into 32 bits.
@@ -174,9 +185,13 @@ void splitByParitySerially(const uint64_t* bits, size_t firstWord, size_t endWor
 }
 
 void splitByParity(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,
-                   uint32_t* odd) {
+                   uint32_t* odd, VectorWidth width) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) {
+  if (width == VectorWidth::kAvx512 && __builtin_cpu_supports("bmi2")) {
+    splitByParityByExtraction(bits, firstWord, endWord, even, odd);
+    return;
+  }
+  if (width != VectorWidth::kNone) {
     splitByParityAvx2(bits, firstWord, endWord, even, odd);
     return;
   }

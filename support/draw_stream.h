@@ -255,9 +255,9 @@ void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, siz
               VectorWidth width = widestVectors());
 
 // Writes words [firstWord, endWord) of `even` and `odd`: bit k of word w is
-// bit 2k of bits[w], or bit 2k + 1.
+// bit 2k of bits[w], or bit 2k + 1. REQUIRES: the processor runs `width`.
 void splitByParity(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,
-                   uint32_t* odd);
+                   uint32_t* odd, VectorWidth width = widestVectors());
 
 // The portable form of splitByParity.
 void splitByParitySerially(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,

@@ -146,14 +146,15 @@ TEST(SplitByParityTest, BothFormsTakeTheBitsOfEachParity) {
   const std::vector<uint64_t> bits = {0x5555555555555555, 0xAAAAAAAAAAAAAAAA, 1,
                                       uint64_t{1} << 63,  0x8000000000000001, 0x0123456789ABCDEF,
                                       ~uint64_t{0}};
-  for (const bool vector : {true, false}) {
+  for (VectorWidth width : vectorWidths()) {
     std::vector<uint32_t> even(bits.size()), odd(bits.size());
-    (vector ? splitByParity : splitByParitySerially)(bits.data(), 0, bits.size(), even.data(),
-                                                     odd.data());
+    splitByParity(bits.data(), 0, bits.size(), even.data(), odd.data(), width);
     for (size_t w = 0; w < bits.size(); ++w) {
       for (size_t k = 0; k < 32; ++k) {
-        ASSERT_EQ((even[w] >> k) & 1, (bits[w] >> (2 * k)) & 1) << "word " << w << ", bit " << k;
-        ASSERT_EQ((odd[w] >> k) & 1, (bits[w] >> (2 * k + 1)) & 1) << "word " << w << ", bit " << k;
+        ASSERT_EQ((even[w] >> k) & 1, (bits[w] >> (2 * k)) & 1)
+            << "word " << w << ", bit " << k << ", width " << static_cast<int>(width);
+        ASSERT_EQ((odd[w] >> k) & 1, (bits[w] >> (2 * k + 1)) & 1)
+            << "word " << w << ", bit " << k << ", width " << static_cast<int>(width);
       }
     }
   }
