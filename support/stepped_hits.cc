@@ -5,6 +5,7 @@
 #endif
 
 #include <array>
+#include <cstddef>
 
 #include "support/draw_lanes.h"
 #include "support/random_source.h"
@@ -24,7 +25,10 @@ uint16_t upperOf(uint32_t y) { return static_cast<uint16_t>(((y & kStateMask) + 
   return _mm256_srli_epi32(_mm256_add_epi32(masked, _mm256_set1_epi32(1)), 16);
 }
 
-constexpr uint32_t kLanes = 16;
+// Four vectors of eight lanes: the multiplications of a step, whose
+// latency the search waits for, are four independent ones.
+constexpr uint32_t kLanes = 32;
+constexpr size_t kVectors = kLanes / 8;
 
 // For each stride, the jumps from the grid's first draw to lane k's, k
 // stride draws on, and the leap of every lane to its next draw.
@@ -60,28 +64,32 @@ constexpr std::array<LaneJumps, StridedTest::kMaxStride> kLaneJumps = [] {
                           increments);
 }
 
-// Lane k of the sixteen holds the draw at first + k * stride; a step moves
-// every lane sixteen draws of the grid on with one multiplication.
+// Lane k holds the draw at first + k * stride; a step moves every lane
+// kLanes draws of the grid on with one multiplication.
 template <int kHits>
 [[gnu::target("avx2")]] uint64_t nextAvx2(uint32_t y, uint64_t first, uint64_t end, uint32_t stride,
                                           const VectorTest& vector, DrawTest test) {
   const LaneJumps& jumps = kLaneJumps[stride - 1];
-  __m256i low = firstDraws(y, jumps, 0);
-  __m256i high = firstDraws(y, jumps, 8);
+  __m256i lanes[kVectors];
+  for (size_t v = 0; v < kVectors; ++v) lanes[v] = firstDraws(y, jumps, 8 * v);
   const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(jumps.leap.multiplier));
   const __m256i increment = _mm256_set1_epi32(static_cast<int>(jumps.leap.increment));
   for (uint64_t p = first; p < end; p += uint64_t{kLanes} * stride) {
-    // Packing works on 128-bit halves; the permutation puts the lanes back in order.
-    const __m256i uppers =
-        _mm256_permute4x64_epi64(_mm256_packus_epi32(upperHalves(low), upperHalves(high)), 0xD8);
-    const uint32_t met =
-        static_cast<uint32_t>(_mm256_movemask_epi8(meets<kHits>(uppers, vector, test)));
+    // Two bits a lane, sixteen lanes a half. Packing works on 128-bit
+    // halves; the permutation puts the lanes back in order.
+    uint64_t met = 0;
+    for (size_t half = 0; half < 2; ++half) {
+      const __m256i uppers = _mm256_permute4x64_epi64(
+          _mm256_packus_epi32(upperHalves(lanes[2 * half]), upperHalves(lanes[2 * half + 1])),
+          0xD8);
+      met |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(meets<kHits>(uppers, vector, test)))}
+             << (32 * half);
+    }
     if (met != 0) {
-      const uint64_t hit = p + uint64_t{stride} * static_cast<uint32_t>(__builtin_ctz(met) / 2);
+      const uint64_t hit = p + uint64_t{stride} * static_cast<uint32_t>(__builtin_ctzll(met) / 2);
       return hit < end ? hit : end;
     }
-    low = _mm256_add_epi32(_mm256_mullo_epi32(low, multiplier), increment);
-    high = _mm256_add_epi32(_mm256_mullo_epi32(high, multiplier), increment);
+    for (__m256i& lane : lanes) lane = _mm256_add_epi32(_mm256_mullo_epi32(lane, multiplier), increment);
   }
   return end;
 }

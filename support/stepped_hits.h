@@ -1,5 +1,5 @@
 // The draws of a stream that meet a test, found by making just the draws
-// on the grid of cells that a search asks about, sixteen at a time: for
+// on the grid of cells that a search asks about, 32 at a time: for
 // tests whose hits are too many to be found over a whole window at once,
 // where the picture looks at them in few stretches of the stream.
 
