@@ -130,7 +130,8 @@ struct LaneVectors {
     const __m512i s = _mm512_load_si512(step + i);
     for (size_t row = 0; row < kRows; ++row) {
       const __mmask32 allOnes = _mm512_cmpeq_epi16_mask(l, flippedAllOnes);
-      _mm512_storeu_si512(out + row * DrawLanes::kLanes + i, _mm512_mask_add_epi16(h, allOnes, h, one));
+      _mm512_storeu_si512(out + row * DrawLanes::kLanes + i,
+                          _mm512_mask_add_epi16(h, allOnes, h, one));
       l = _mm512_add_epi16(l, d);
       const __mmask32 carry = _mm512_cmpgt_epi16_mask(flippedGap, l);
       const __m512i sum = _mm512_add_epi16(h, g);

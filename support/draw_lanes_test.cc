@@ -60,8 +60,8 @@ TEST(DrawLanesTest, SameAsOneByOne) {
         lanes.fillWith(width, &drawn[block]);
       }
       for (size_t n = 0; n < kCount; ++n) {
-        ASSERT_EQ(drawn[n], expected[n]) << "draw " << n << " from state " << start << ", width "
-                                         << static_cast<int>(width);
+        ASSERT_EQ(drawn[n], expected[n])
+            << "draw " << n << " from state " << start << ", width " << static_cast<int>(width);
       }
     }
   }

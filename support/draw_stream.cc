@@ -98,9 +98,8 @@ void findStridedHitsAvx2(const uint16_t* upper, size_t firstWord, size_t endWord
 }
 
 // Tests of strided cells take AVX2 also where AVX-512 is there.
-void findHitsInVectors(const uint16_t* upper, size_t count, const PreparedTest& test,
-                       size_t phase, size_t firstWord, size_t endWord, VectorWidth width,
-                       uint64_t* bits) {
+void findHitsInVectors(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
+                       size_t firstWord, size_t endWord, VectorWidth width, uint64_t* bits) {
   if (test.test.stride == 1) {
     const DrawTest draw = test.test.byOffset[0];
     visitVectorTest(test.single, [&]<int kHits>(const VectorTest& vector) {

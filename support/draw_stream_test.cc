@@ -134,7 +134,8 @@ TEST(FindHitsTest, SameAsOneByOne) {
                                   << " draws, width " << static_cast<int>(width);
         }
         for (size_t p = std::max(count, 64 * firstWord); p < 64 * serial.size(); ++p) {
-          ASSERT_EQ((serial[p / 64] >> (p % 64)) & 1, 0u) << test.bound << ", " << count << " draws";
+          ASSERT_EQ((serial[p / 64] >> (p % 64)) & 1, 0u)
+              << test.bound << ", " << count << " draws";
         }
       }
     }

@@ -74,7 +74,8 @@ void FileWriter::writeBlock() {
     const iovec pieces[2] = {
         {ring_.get() + blockStart_, (wrapped_ ? ringSize_ : head_) - blockStart_},
         {ring_.get(), wrapped_ ? head_ : 0}};
-    const ssize_t written = wrapped_ ? ::writev(fd_, pieces, 2) : ::write(fd_, pieces[0].iov_base, size);
+    const ssize_t written =
+        wrapped_ ? ::writev(fd_, pieces, 2) : ::write(fd_, pieces[0].iov_base, size);
     if (written < 0) {
       fail(errno, Operation::kWrite);
     } else {
@@ -117,6 +118,4 @@ void FileWriter::close() {
   if (result != 0 && ok()) fail(error, Operation::kClose);
 }
 
-void FileWriter::fail(int code, Operation operation) {
-  failure_ = Failure{code, operation, name_};
-}
+void FileWriter::fail(int code, Operation operation) { failure_ = Failure{code, operation, name_}; }

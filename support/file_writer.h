@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -33,8 +32,8 @@ class FileWriter {
   // `openError` is the error number of a failed creation of `fd`. The ring
   // is one block unless `ringSize` is given.
   // REQUIRES: blockSize >= 1, ringSize == 0 or ringSize >= blockSize.
-  FileWriter(int fd, std::string_view name, size_t blockSize, bool flushEachLine,
-             int openError = 0, size_t ringSize = 0);
+  FileWriter(int fd, std::string_view name, size_t blockSize, bool flushEachLine, int openError = 0,
+             size_t ringSize = 0);
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
   ~FileWriter();
@@ -105,9 +104,9 @@ class FileWriter {
   size_t blockStart_ = 0;
   size_t head_ = 0;
   size_t blockEnd_;
-  bool wrapped_ = false;    // the block has passed the ring's end
-  uint64_t written_ = 0;    // bytes the system has taken
-  uint64_t reserved_ = 0;   // bytes preallocated
+  bool wrapped_ = false;   // the block has passed the ring's end
+  uint64_t written_ = 0;   // bytes the system has taken
+  uint64_t reserved_ = 0;  // bytes preallocated
   bool flushEachLine_;
   Failure failure_;
 };

@@ -81,7 +81,7 @@ TEST(FileWriterTest, SpaceHoldsWhatTheRingHeld) {
   int ends[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
   FileWriter writer(ends[0], "socket", 8, false, 0, 12);
-  writer.append("ABCDEFGHIJK", 11);  // ring offsets 0 .. 10; the block of 8 goes out
+  writer.append("ABCDEFGHIJK", 11);           // ring offsets 0 .. 10; the block of 8 goes out
   EXPECT_EQ(writer.appendSpace(1), nullptr);  // offset 11 would end the ring
   writer.append("L", 1);
   char* space = writer.appendSpace(3);  // offsets 0 .. 2, file bytes 12 .. 14

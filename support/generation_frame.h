@@ -160,8 +160,8 @@ template <Recipe R>
 [[noreturn]] void run(const TestParams& params, R& recipe) {
   ignoreWriteSignals();
   RandomSource random(params.seed);
-  FileWriter file =
-      FileWriter::create(params.name, RingLines::ringSizeFor(static_cast<size_t>(params.columns) + 2));
+  FileWriter file = FileWriter::create(
+      params.name, RingLines::ringSizeFor(static_cast<size_t>(params.columns) + 2));
   FileWriter progress = FileWriter::standardOutput();
   if (!file.ok()) finishRun(file.failure(), file, progress);
   file.preallocate(fileSize(params));

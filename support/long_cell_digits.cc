@@ -14,8 +14,8 @@ namespace {
 // bits, both gathered past the places that long cells hide, are the bytes
 // of a masked store and its mask.
 [[gnu::target("avx512bw,bmi2,popcnt")]] size_t writeLongCellDigitsAvx512(const uint16_t* draws,
-                                                                          uint64_t longCells,
-                                                                          char* column) {
+                                                                         uint64_t longCells,
+                                                                         char* column) {
   // Lane k of 32 bits from draws - 1 holds place k's draw in its high half.
   const __m512i highLowBit = _mm512_set1_epi32(0x10000);
   uint64_t ones = 0;

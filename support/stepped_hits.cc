@@ -54,8 +54,8 @@ constexpr std::array<LaneJumps, StridedTest::kMaxStride> kLaneJumps = [] {
 
 // The y of lanes k .. k + 7, from the grid's first y.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i firstDraws(uint32_t y,
-                                                                     const LaneJumps& jumps,
-                                                                     size_t k) {
+                                                                      const LaneJumps& jumps,
+                                                                      size_t k) {
   const __m256i multipliers =
       _mm256_load_si256(reinterpret_cast<const __m256i*>(jumps.multipliers.data() + k));
   const __m256i increments =
@@ -82,14 +82,16 @@ template <int kHits>
       const __m256i uppers = _mm256_permute4x64_epi64(
           _mm256_packus_epi32(upperHalves(lanes[2 * half]), upperHalves(lanes[2 * half + 1])),
           0xD8);
-      met |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(meets<kHits>(uppers, vector, test)))}
-             << (32 * half);
+      met |=
+          uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(meets<kHits>(uppers, vector, test)))}
+          << (32 * half);
     }
     if (met != 0) {
       const uint64_t hit = p + uint64_t{stride} * static_cast<uint32_t>(__builtin_ctzll(met) / 2);
       return hit < end ? hit : end;
     }
-    for (__m256i& lane : lanes) lane = _mm256_add_epi32(_mm256_mullo_epi32(lane, multiplier), increment);
+    for (__m256i& lane : lanes)
+      lane = _mm256_add_epi32(_mm256_mullo_epi32(lane, multiplier), increment);
   }
   return end;
 }

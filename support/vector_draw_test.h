@@ -186,7 +186,8 @@ template <int kHits>
         h, _mm512_mullo_epi16(quotient, _mm512_set1_epi16(static_cast<short>(test.bound))));
     return _mm512_cmpeq_epi16_mask(remainder, _mm512_set1_epi16(static_cast<short>(test.value)));
   } else {
-    __mmask32 met = _mm512_cmpeq_epi16_mask(h, _mm512_set1_epi16(static_cast<short>(vector.hits[0])));
+    __mmask32 met =
+        _mm512_cmpeq_epi16_mask(h, _mm512_set1_epi16(static_cast<short>(vector.hits[0])));
     for (int n = 1; n < kHits; ++n) {
       met |= _mm512_cmpeq_epi16_mask(h, _mm512_set1_epi16(static_cast<short>(vector.hits[n])));
     }
