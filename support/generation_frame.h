@@ -12,9 +12,9 @@
 //   void pictureCell(RandomSource&, RowWindow&, int32_t i, int16_t j);
 //
 // pictureCell sets cell j of slot 0 to "0" or "1" (RowWindow::setCell), and
-// may paste into the older slots. All counters are 1-based. A recipe that also has the
-// steps of a ScanningRecipe (cell_scanner.h) runs its picture on the fast
-// path.
+// may paste into the older slots. All counters are 1-based. A recipe that
+// also has the steps of a ScanningRecipe (cell_scanner.h) runs its picture
+// on the fast path.
 
 #ifndef SUPPORT_GENERATION_FRAME_H_
 #define SUPPORT_GENERATION_FRAME_H_
