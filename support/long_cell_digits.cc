@@ -6,6 +6,8 @@
 #include <immintrin.h>
 #endif
 
+#include "support/vector_width.h"
+
 namespace {
 
 #if defined(__x86_64__)
@@ -38,7 +40,7 @@ namespace {
 
 size_t writeLongCellDigits(const uint16_t* draws, uint64_t longCells, char* column) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("bmi2") &&
+  if (widestVectors() == VectorWidth::kAvx512 && __builtin_cpu_supports("bmi2") &&
       __builtin_cpu_supports("popcnt")) {
     return writeLongCellDigitsAvx512(draws, longCells, column);
   }

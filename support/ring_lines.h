@@ -86,7 +86,7 @@ class RingLines {
   FileWriter& file_;
   size_t length_;
   std::vector<Place> places_;  // by row, modulo their number
-  size_t placeCount_;
+  size_t placeCount_;          // places_.size(), without a division on every row
   size_t next_ = 0;
 };
 
