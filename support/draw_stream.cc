@@ -261,16 +261,21 @@ size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int 
   // asked for, or of the cell after the last looked at.
   const uint64_t ahead = std::max<uint64_t>(cells, cellsIn(kSearchAhead, stride)) * stride;
   uint64_t end = position_ + ahead;
+  bool found = false;
   for (uint32_t offset = 0; offset < stride; ++offset) {
     const DrawTest test = marks.byOffset[offset];
     if (!test.tests()) continue;
     const uint64_t hit =
         rareHits(test, rareSlotHints_[offset]).next(position_, end, stride, offset);
-    if (hit < end) end = hit - offset;
+    if (hit < end) {
+      end = hit - offset;
+      found = true;
+    }
   }
   quietMarks_ = marks;
   quietFrom_ = position_;
   eventAt_ = end;
+  eventFound_ = found;
   const size_t passed =
       static_cast<size_t>(std::min<uint64_t>(cells, cellsIn(end - position_, stride)));
   passCells(stride, passed, digit, row);

@@ -77,16 +77,17 @@ class DrawStream {
   size_t skipQuietCells(const StridedTest& marks, size_t cells, int digit = -1,
                         char* row = nullptr) {
     // Most calls pass cells that lie before the next cell with a hit that
-    // the last search found ahead, on the same grid of cells: they need no
-    // search of their own.
+    // the last search found ahead, on the same grid of cells, or end at
+    // that cell: they need no search of their own.
     const uint32_t stride = static_cast<uint32_t>(marks.stride);
     const uint64_t end = position_ + cells * stride;
-    if (computed_ || end > eventAt_ || !(marks == quietMarks_) ||
-        !onGrid(static_cast<uint32_t>(position_ - quietFrom_), stride)) {
+    if (computed_ || position_ > eventAt_ || (end > eventAt_ && !eventFound_) ||
+        !(marks == quietMarks_) || !onGrid(static_cast<uint32_t>(position_ - quietFrom_), stride)) {
       return searchQuietCells(marks, cells, digit, row);
     }
-    passCells(stride, cells, digit, row);
-    return cells;
+    const size_t passed = end > eventAt_ ? cellsIn(eventAt_ - position_, stride) : cells;
+    passCells(stride, passed, digit, row);
+    return passed;
   }
 
   // Makes sure that the next `count` draws are computed, and returns the
@@ -223,10 +224,11 @@ class DrawStream {
   RandomSource random_;
   uint64_t randomAt_ = 0;
   // What the last search found ahead: from quietFrom_ on, the first cell of
-  // quietMarks_ with a hit starts at eventAt_ or later.
+  // quietMarks_ with a hit starts at eventAt_, or later where !eventFound_.
   StridedTest quietMarks_{};
   uint64_t quietFrom_ = 0;
   uint64_t eventAt_ = 0;
+  bool eventFound_ = false;
   // The hits of the rare tests met so far, and those tests, looked up often.
   std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
   std::array<DrawTest, kMaxRareTests> rareTests_{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace {
@@ -109,6 +110,45 @@ TEST(DrawStreamTest, SkipsQuietCellsAsOneByOne) {
         stream.advanceTo(first + 100);
       }
     }
+  }
+}
+
+TEST(DrawStreamTest, SkipsRowsOfOnePatternAsOneByOne) {
+  // Rows of cells of one pattern, one call for the rest of a row, as a
+  // scanner makes them: most calls pass cells up to the event that an
+  // earlier search found ahead, or look again where one found none.
+  const StridedTest patterns[] = {
+      {1, {{{3000, 0}}}},
+      {2, {{{4665, 0}, {10000, 0}}}},
+      {3, {{{}, {}, {40000, 5}}}},
+      {1, {{{65535, 65534}}}},  // met by no draw: every search ends without a hit
+  };
+  for (const StridedTest& marks : patterns) {
+    SCOPED_TRACE(testing::Message() << "stride " << marks.stride << ", bound "
+                                    << marks.byOffset[static_cast<size_t>(marks.stride) - 1].bound);
+    constexpr uint32_t kSeed = 174410968;
+    DrawStream stream(kSeed);
+    RandomSource random(kSeed);
+    constexpr size_t kColumns = 1000;
+    for (int row = 0; row < 300; ++row) {
+      for (size_t column = 0; column < kColumns;) {
+        const size_t passed = stream.skipQuietCells(marks, kColumns - column);
+        for (size_t n = 0; n <= passed && column + n < kColumns; ++n) {
+          bool hit = false;
+          for (const DrawTest& test : std::span(marks.byOffset).first(marks.stride)) {
+            const uint16_t upper = random.draw(65535);
+            hit |= test.tests() && test.metBy(upper);
+          }
+          ASSERT_EQ(hit, n == passed) << "row " << row << ", column " << column + n;
+        }
+        column += passed;
+        if (column < kColumns) {
+          for (int offset = 0; offset < marks.stride; ++offset) stream.draw(1);
+          ++column;
+        }
+      }
+    }
+    ASSERT_EQ(stream.draw(30000), random.draw(30000));
   }
 }
 
