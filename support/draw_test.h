@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 // A test on one draw: it is met when draw(bound) yields `value`.
 // A bound of 0 tests nothing.
@@ -33,8 +35,13 @@ struct StridedTest {
     const size_t s = static_cast<size_t>(stride);
     return byOffset[(position % s + s - phase % s) % s];
   }
-  bool operator==(const StridedTest&) const = default;
+  // Compared on every row that a scanner passes: as its bytes, which are
+  // all of its value, in two loads instead of a branch per member.
+  bool operator==(const StridedTest& other) const {
+    return std::memcmp(this, &other, sizeof *this) == 0;
+  }
 };
+static_assert(std::has_unique_object_representations_v<StridedTest>);
 
 // Division by a bound known only at run time, without a divide
 // instruction: for every upper half h (0 .. 32768),
