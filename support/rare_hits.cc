@@ -3,6 +3,29 @@
 #include <algorithm>
 #include <span>
 
+namespace {
+
+// Puts distinct values in order. A bucket holds a few dozen hits at random
+// offsets, whose comparisons a sort branching on them would mispredict about
+// once a hit: each value's place is the count of those below it instead.
+void sortDistinct(uint32_t* first, uint32_t* last) {
+  constexpr size_t kMaxRanked = 64;
+  const size_t n = static_cast<size_t>(last - first);
+  if (n > kMaxRanked) {
+    std::sort(first, last);
+    return;
+  }
+  uint32_t values[kMaxRanked];
+  std::copy(first, last, values);
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t below = 0;
+    for (size_t k = 0; k < n; ++k) below += values[k] < values[i];
+    first[below] = values[i];
+  }
+}
+
+}  // namespace
+
 uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) {
   if (end <= from) return end;
   HitPositions& positions = *positions_;
@@ -34,7 +57,7 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
   uint32_t* offsets = hits_.offsets.data();
   for (; sortedBuckets_ <= lastBucket && sortedBuckets_ < hits_.bucketEnds.size();
        ++sortedBuckets_) {
-    std::sort(offsets + bucketStart(sortedBuckets_), offsets + hits_.bucketEnds[sortedBuckets_]);
+    sortDistinct(offsets + bucketStart(sortedBuckets_), offsets + hits_.bucketEnds[sortedBuckets_]);
   }
   const std::span<const uint32_t> hits = hits_.offsets;
   while (nextHit_ < hits.size() && hits[nextHit_] < first) ++nextHit_;
