@@ -35,5 +35,5 @@ void RingLines::appendCopy(Place& place, char* space, const char* line,
   for (const CellChange& change : changes) space[change.column - 1] = change.digit;
   place.space = space;
   place.line = line;
-  place.keep(changes);
+  place.keep(changes, lineEnd());
 }

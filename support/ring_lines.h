@@ -44,12 +44,22 @@ class RingLines {
       return;
     }
     // The place holds the line as the row before left it: only the cells
-    // that either row changes are written.
-    for (const CellChange& change : std::span(place.changes).first(place.changeCount)) {
+    // that either row changes are written. Most rows change none or one,
+    // in no order that a branch would predict: the first of each row's
+    // changes is written whether there is one or not, where there is not as
+    // the line end over itself.
+    const CellChange none = lineEnd();
+    const CellChange& restored = place.changes[0];
+    space[restored.column - 1] = line[restored.column - 1];
+    for (const CellChange& change : std::span(place.changes).first(place.changeCount).subspan(1)) {
       space[change.column - 1] = line[change.column - 1];
     }
-    for (const CellChange& change : changes) space[change.column - 1] = change.digit;
-    place.keep(changes);
+    const CellChange first = changes.empty() ? none : changes.front();
+    space[first.column - 1] = first.digit;
+    for (const CellChange& change : changes.subspan(changes.empty() ? 0 : 1)) {
+      space[change.column - 1] = change.digit;
+    }
+    place.keep(changes, none);
   }
 
   // Appends the digits of a row that no line stands in for, and the line end.
@@ -64,14 +74,21 @@ class RingLines {
   struct Place {
     const char* space = nullptr;  // where it went, or null where it did not go in one piece
     const char* line = nullptr;   // the line that stood in for it, or null
-    size_t changeCount = 0;
+    // The changes that the row made to the line, at least one: where it
+    // made none, the line end as it stands. Set by keep() before the place
+    // can be found again.
+    size_t changeCount = 1;
     std::array<CellChange, RowWindow::kMaxChanges> changes;
 
-    void keep(std::span<const CellChange> kept) {
-      changeCount = kept.size();
+    void keep(std::span<const CellChange> kept, CellChange none) {
+      changeCount = std::max<size_t>(kept.size(), 1);
+      changes[0] = none;
       std::copy(kept.begin(), kept.end(), changes.begin());
     }
   };
+
+  // A change that changes nothing: the line end as it stands.
+  CellChange lineEnd() const { return {static_cast<int16_t>(length_), '\n'}; }
 
   Place& nextPlace() {
     Place& place = places_[next_];
