@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "support/random_source.h"
 
@@ -186,6 +187,18 @@ HitPositions::Hits HitPositions::findWith(uint64_t from, uint32_t count) {
   // Under one position in 64 of the period in the window: fewer than one
   // vector of eight in eight holds one.
   [[maybe_unused]] const bool sparse = count < (uint32_t{1} << 31) / 64;
+  // Room for the hits to expect and for every value of a run: a buffer
+  // grown by doubling would touch each page of the hits again in its copy,
+  // and a page first touched costs more than the hits written to it.
+  uint64_t values = 0;
+  uint32_t longest = 0;
+  for (const Run& run : runs_) {
+    values += run.length;
+    longest = std::max(longest, run.length);
+  }
+  const auto expected = static_cast<size_t>(values * count >> 31);
+  const size_t room = expected + 4 * static_cast<size_t>(std::sqrt(expected)) + longest + kLanes;
+  if (found_.size() < room) found_.resize(room);
   size_t n = 0;
   for (const Run& run : runs_) {
     // Room for every value of the run, and for the whole vector stored last.
