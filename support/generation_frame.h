@@ -115,9 +115,13 @@ Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& rand
   // 1 and the rows after N+1 never reach the file.
   const size_t columns = static_cast<size_t>(params.columns);
   if constexpr (kPath == PicturePath::kFast && ScanningRecipe<R>) {
-    // Most cells make up to three draws while nothing happens.
+    // As many draws as the cells make while nothing happens, as the first
+    // cell does, and half as many again for the cells where something does:
+    // the stream finds the hits of its rare tests for no more draws than
+    // that at a time, and every hit it finds costs memory to keep.
     const uint64_t cells = static_cast<uint64_t>(params.rows + params.side) * columns;
-    DrawStream draws(random.state(), 3 * cells);
+    const auto cellDraws = static_cast<uint64_t>(recipe.quietRun(1, 1).pattern.stride);
+    DrawStream draws(random.state(), cells * cellDraws * 3 / 2);
     RingLines lines(file, columns + 2);
     return runPasses(params, file, progress, [&](int32_t i) {
       if constexpr (LineRecipe<R>) {
