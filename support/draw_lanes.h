@@ -58,11 +58,13 @@ inline constexpr std::array<std::array<DrawJump, 256>, 4> kByteJumps = [] {
 }();
 
 // The state of a random source with `state` after `steps` draws: one jump
-// for each byte of `steps`, the same four steps whatever their number.
+// for each byte of `steps` up to its last that is not zero. The jumps are a
+// chain of multiplications, and most jumps are short.
 constexpr uint32_t stateAfterDraws(uint32_t state, uint64_t steps) {
   uint32_t y = state - 1;
   steps %= uint64_t{1} << 31;
-  for (size_t k = 0; k < kByteJumps.size(); ++k) {
+  const size_t places = steps >> 16 == 0 ? 2 : kByteJumps.size();
+  for (size_t k = 0; k < places; ++k) {
     const DrawJump& jump = kByteJumps[k][(steps >> (8 * k)) & 0xFF];
     y = jump.multiplier * y + jump.increment;
   }
