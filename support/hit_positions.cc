@@ -187,9 +187,10 @@ HitPositions::Hits HitPositions::findWith(uint64_t from, uint32_t count) {
   // Under one position in 64 of the period in the window: fewer than one
   // vector of eight in eight holds one.
   [[maybe_unused]] const bool sparse = count < (uint32_t{1} << 31) / 64;
-  // Room for the hits to expect and for every value of a run: a buffer
-  // grown by doubling would touch each page of the hits again in its copy,
-  // and a page first touched costs more than the hits written to it.
+  // Room for the hits to expect, four standard deviations more and every
+  // value of a run: a buffer grown by doubling would touch each page of the
+  // hits again in its copy, and a page first touched costs more than the
+  // hits written to it.
   uint64_t values = 0;
   uint32_t longest = 0;
   for (const Run& run : runs_) {

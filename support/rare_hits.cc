@@ -5,9 +5,10 @@
 
 namespace {
 
-// Puts distinct values in order. A bucket holds a few dozen hits at random
-// offsets, whose comparisons a sort branching on them would mispredict about
-// once a hit: each value's place is the count of those below it instead.
+// Puts values in order. A bucket holds a few dozen hits at random offsets,
+// whose comparisons a sort branching on them would mispredict about once a
+// hit: each value's place is the count of those below it instead.
+// REQUIRES: no two values are equal, as no two hits are.
 void sortDistinct(uint32_t* first, uint32_t* last) {
   constexpr size_t kMaxRanked = 64;
   const size_t n = static_cast<size_t>(last - first);
