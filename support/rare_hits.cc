@@ -3,26 +3,45 @@
 #include <algorithm>
 #include <span>
 
+#include "support/vector_width.h"
+
 namespace {
+
+constexpr size_t kMaxRanked = 64;
+
+// Each of the n values of `values` into `out` at the count of those below
+// it. The values lie below 2^31, where they compare as signed ones do,
+// which vector lanes compare in one instruction.
+[[gnu::always_inline]] inline void rankInto(const int32_t* values, size_t n, uint32_t* out) {
+  for (size_t i = 0; i < n; ++i) {
+    int32_t below = 0;
+    for (size_t k = 0; k < n; ++k) below += values[k] < values[i];
+    out[below] = static_cast<uint32_t>(values[i]);
+  }
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void rankIntoAvx2(const int32_t* values, size_t n, uint32_t* out) {
+  rankInto(values, n, out);
+}
+#endif
 
 // Puts values in order. A bucket holds a few dozen hits at random offsets,
 // whose comparisons a sort branching on them would mispredict about once a
 // hit: each value's place is the count of those below it instead.
-// REQUIRES: no two values are equal, as no two hits are.
+// REQUIRES: no two values are equal, as no two hits are; all are below 2^31.
 void sortDistinct(uint32_t* first, uint32_t* last) {
-  constexpr size_t kMaxRanked = 64;
   const size_t n = static_cast<size_t>(last - first);
   if (n > kMaxRanked) {
     std::sort(first, last);
     return;
   }
-  uint32_t values[kMaxRanked];
+  int32_t values[kMaxRanked];
   std::copy(first, last, values);
-  for (size_t i = 0; i < n; ++i) {
-    uint32_t below = 0;
-    for (size_t k = 0; k < n; ++k) below += values[k] < values[i];
-    first[below] = values[i];
-  }
+#if defined(__x86_64__)
+  if (widestVectors() != VectorWidth::kNone) return rankIntoAvx2(values, n, first);
+#endif
+  rankInto(values, n, first);
 }
 
 }  // namespace
