@@ -96,18 +96,88 @@ template <int kHits>
   return end;
 }
 
+// The same in four vectors of sixteen lanes. Packing two vectors of 32-bit
+// lanes into one of 16-bit ones takes four lanes of each from every 128-bit
+// block in turn: lane 4b + t of vector 2h + s holds the draw 32h + 8b + 4s + t
+// of the grid, so that the packed lanes come out in the grid's order.
+constexpr uint32_t kWideLanes = 64;
+
+struct WideLaneJumps {
+  alignas(64) std::array<uint32_t, kWideLanes> multipliers;
+  alignas(64) std::array<uint32_t, kWideLanes> increments;
+  DrawJump leap;
+};
+
+constexpr std::array<WideLaneJumps, StridedTest::kMaxStride> kWideLaneJumps = [] {
+  std::array<WideLaneJumps, StridedTest::kMaxStride> table{};
+  for (uint32_t stride = 1; stride <= StridedTest::kMaxStride; ++stride) {
+    WideLaneJumps& jumps = table[stride - 1];
+    for (uint32_t lane = 0; lane < kWideLanes; ++lane) {
+      const uint32_t vector = lane / 16;
+      const uint32_t block = lane % 16 / 4;
+      const uint32_t draw = 32 * (vector / 2) + 8 * block + 4 * (vector % 2) + lane % 4;
+      const DrawJump jump = drawJump(uint64_t{draw} * stride);
+      jumps.multipliers[lane] = jump.multiplier;
+      jumps.increments[lane] = jump.increment;
+    }
+    jumps.leap = drawJump(uint64_t{kWideLanes} * stride);
+  }
+  return table;
+}();
+
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline __m512i upperHalvesAvx512(
+    __m512i y) {
+  const __m512i masked = _mm512_and_si512(y, _mm512_set1_epi32(static_cast<int>(kStateMask)));
+  // The zero-masking shift with every lane kept: the plain one takes its
+  // unused lanes from an undefined vector, of which GCC 12 warns.
+  return _mm512_maskz_srli_epi32(0xFFFF, _mm512_add_epi32(masked, _mm512_set1_epi32(1)), 16);
+}
+
+template <int kHits>
+[[gnu::target("avx512f,avx512bw")]] uint64_t nextAvx512(uint32_t y, uint64_t first, uint64_t end,
+                                                        uint32_t stride, const VectorTest& vector,
+                                                        DrawTest test) {
+  const WideLaneJumps& jumps = kWideLaneJumps[stride - 1];
+  __m512i lanes[kWideLanes / 16];
+  for (size_t v = 0; v < kWideLanes / 16; ++v) {
+    lanes[v] =
+        _mm512_add_epi32(_mm512_mullo_epi32(_mm512_set1_epi32(static_cast<int>(y)),
+                                            _mm512_load_si512(jumps.multipliers.data() + 16 * v)),
+                         _mm512_load_si512(jumps.increments.data() + 16 * v));
+  }
+  const __m512i multiplier = _mm512_set1_epi32(static_cast<int>(jumps.leap.multiplier));
+  const __m512i increment = _mm512_set1_epi32(static_cast<int>(jumps.leap.increment));
+  for (uint64_t p = first; p < end; p += uint64_t{kWideLanes} * stride) {
+    const __m512i low =
+        _mm512_packus_epi32(upperHalvesAvx512(lanes[0]), upperHalvesAvx512(lanes[1]));
+    const __m512i high =
+        _mm512_packus_epi32(upperHalvesAvx512(lanes[2]), upperHalvesAvx512(lanes[3]));
+    const uint64_t met = uint64_t{meetsAvx512<kHits>(low, vector, test)} |
+                         uint64_t{meetsAvx512<kHits>(high, vector, test)} << 32;
+    if (met != 0) {
+      const uint64_t hit = p + uint64_t{stride} * static_cast<uint32_t>(__builtin_ctzll(met));
+      return hit < end ? hit : end;
+    }
+    for (__m512i& lane : lanes)
+      lane = _mm512_add_epi32(_mm512_mullo_epi32(lane, multiplier), increment);
+  }
+  return end;
+}
+
 #endif
 
 }  // namespace
 
-uint64_t SteppedHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) const {
+uint64_t SteppedHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset,
+                           VectorWidth width) const {
 #if defined(__x86_64__)
   const uint64_t first = from + offset;
-  if (first < end && __builtin_cpu_supports("avx2")) {
+  if (first < end && width != VectorWidth::kNone) {
     const uint32_t y = stateAfterDraws(state_, first + 1) - 1;
     uint64_t hit = end;
     visitVectorTest(vector_, [&]<int kHits>(const VectorTest& vector) {
-      hit = nextAvx2<kHits>(y, first, end, stride, vector, test_);
+      hit = width == VectorWidth::kAvx512 ? nextAvx512<kHits>(y, first, end, stride, vector, test_)
+                                          : nextAvx2<kHits>(y, first, end, stride, vector, test_);
     });
     return hit;
   }

@@ -24,8 +24,9 @@ TEST(SteppedHitsTest, VectorAndSerialFindTheFirstHitOnTheGrid) {
       {{500, 40}, 123, 200000, 2, 0},
       {{20000, 3}, 5, 200000, 1, 0},
       // Searches that end before the first hit, within the first sixteen
-      // draws of the grid, or before they start.
+      // or sixty-four draws of the grid, or before they start.
       {{456, 0}, 1000, 1010, 1, 0},
+      {{456, 0}, 1000, 1050, 1, 0},
       {{456, 0}, 1000, 1030, 3, 2},
       {{456, 0}, 1000, 1001, 3, 1},
       {{456, 0}, 1000, 1000, 1, 0},
@@ -42,14 +43,20 @@ TEST(SteppedHitsTest, VectorAndSerialFindTheFirstHitOnTheGrid) {
       uint64_t expected = from + c.offset;
       while (expected < c.end && !c.test.metBy(upper[expected])) expected += c.stride;
       expected = std::min(expected, c.end);
-      ASSERT_EQ(hits.next(from, c.end, c.stride, c.offset), expected)
-          << "test " << c.test.bound << ", " << c.test.value << " from " << from;
+      for (const VectorWidth width : vectorWidths()) {
+        ASSERT_EQ(hits.next(from, c.end, c.stride, c.offset, width), expected)
+            << "test " << c.test.bound << ", " << c.test.value << " from " << from << ", width "
+            << static_cast<int>(width);
+      }
       ASSERT_EQ(hits.nextSerially(from, c.end, c.stride, c.offset), expected)
           << "test " << c.test.bound << ", " << c.test.value << " from " << from;
       // A search that ends just before the hit, which its last vector holds.
       if (expected > from + c.offset && expected < c.end) {
-        ASSERT_EQ(hits.next(from, expected - 1, c.stride, c.offset), expected - 1)
-            << "test " << c.test.bound << ", " << c.test.value << " from " << from;
+        for (const VectorWidth width : vectorWidths()) {
+          ASSERT_EQ(hits.next(from, expected - 1, c.stride, c.offset, width), expected - 1)
+              << "test " << c.test.bound << ", " << c.test.value << " from " << from << ", width "
+              << static_cast<int>(width);
+        }
       }
       from = expected + c.stride - c.offset;
     }
