@@ -30,32 +30,36 @@ uint16_t upperOf(uint32_t y) { return static_cast<uint16_t>(((y & kStateMask) + 
 constexpr uint32_t kLanes = 32;
 constexpr size_t kVectors = kLanes / 8;
 
-// For each stride, the jumps from the grid's first draw to lane k's, k
-// stride draws on, and the leap of every lane to its next draw.
+// For each stride, the jumps from the grid's first draw to each lane's,
+// drawOf(lane) draws of the grid on, and the leap of every lane kCount
+// draws of the grid on.
+template <uint32_t kCount>
 struct LaneJumps {
-  alignas(32) std::array<uint32_t, kLanes> multipliers;
-  alignas(32) std::array<uint32_t, kLanes> increments;
+  alignas(64) std::array<uint32_t, kCount> multipliers;
+  alignas(64) std::array<uint32_t, kCount> increments;
   DrawJump leap;
 };
 
-constexpr std::array<LaneJumps, StridedTest::kMaxStride> kLaneJumps = [] {
-  std::array<LaneJumps, StridedTest::kMaxStride> table{};
+template <uint32_t kCount, class DrawOf>
+constexpr std::array<LaneJumps<kCount>, StridedTest::kMaxStride> laneJumps(DrawOf drawOf) {
+  std::array<LaneJumps<kCount>, StridedTest::kMaxStride> table{};
   for (uint32_t stride = 1; stride <= StridedTest::kMaxStride; ++stride) {
-    LaneJumps& jumps = table[stride - 1];
-    for (uint32_t k = 0; k < kLanes; ++k) {
-      const DrawJump jump = drawJump(uint64_t{k} * stride);
-      jumps.multipliers[k] = jump.multiplier;
-      jumps.increments[k] = jump.increment;
+    LaneJumps<kCount>& jumps = table[stride - 1];
+    for (uint32_t lane = 0; lane < kCount; ++lane) {
+      const DrawJump jump = drawJump(uint64_t{drawOf(lane)} * stride);
+      jumps.multipliers[lane] = jump.multiplier;
+      jumps.increments[lane] = jump.increment;
     }
-    jumps.leap = drawJump(uint64_t{kLanes} * stride);
+    jumps.leap = drawJump(uint64_t{kCount} * stride);
   }
   return table;
-}();
+}
+
+constexpr auto kLaneJumps = laneJumps<kLanes>([](uint32_t lane) { return lane; });
 
 // The y of lanes k .. k + 7, from the grid's first y.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i firstDraws(uint32_t y,
-                                                                      const LaneJumps& jumps,
-                                                                      size_t k) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i firstDraws(
+    uint32_t y, const LaneJumps<kLanes>& jumps, size_t k) {
   const __m256i multipliers =
       _mm256_load_si256(reinterpret_cast<const __m256i*>(jumps.multipliers.data() + k));
   const __m256i increments =
@@ -69,7 +73,7 @@ constexpr std::array<LaneJumps, StridedTest::kMaxStride> kLaneJumps = [] {
 template <int kHits>
 [[gnu::target("avx2")]] uint64_t nextAvx2(uint32_t y, uint64_t first, uint64_t end, uint32_t stride,
                                           const VectorTest& vector, DrawTest test) {
-  const LaneJumps& jumps = kLaneJumps[stride - 1];
+  const LaneJumps<kLanes>& jumps = kLaneJumps[stride - 1];
   __m256i lanes[kVectors];
   for (size_t v = 0; v < kVectors; ++v) lanes[v] = firstDraws(y, jumps, 8 * v);
   const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(jumps.leap.multiplier));
@@ -102,28 +106,11 @@ template <int kHits>
 // of the grid, so that the packed lanes come out in the grid's order.
 constexpr uint32_t kWideLanes = 64;
 
-struct WideLaneJumps {
-  alignas(64) std::array<uint32_t, kWideLanes> multipliers;
-  alignas(64) std::array<uint32_t, kWideLanes> increments;
-  DrawJump leap;
-};
-
-constexpr std::array<WideLaneJumps, StridedTest::kMaxStride> kWideLaneJumps = [] {
-  std::array<WideLaneJumps, StridedTest::kMaxStride> table{};
-  for (uint32_t stride = 1; stride <= StridedTest::kMaxStride; ++stride) {
-    WideLaneJumps& jumps = table[stride - 1];
-    for (uint32_t lane = 0; lane < kWideLanes; ++lane) {
-      const uint32_t vector = lane / 16;
-      const uint32_t block = lane % 16 / 4;
-      const uint32_t draw = 32 * (vector / 2) + 8 * block + 4 * (vector % 2) + lane % 4;
-      const DrawJump jump = drawJump(uint64_t{draw} * stride);
-      jumps.multipliers[lane] = jump.multiplier;
-      jumps.increments[lane] = jump.increment;
-    }
-    jumps.leap = drawJump(uint64_t{kWideLanes} * stride);
-  }
-  return table;
-}();
+constexpr auto kWideLaneJumps = laneJumps<kWideLanes>([](uint32_t lane) {
+  const uint32_t vector = lane / 16;
+  const uint32_t block = lane % 16 / 4;
+  return 32 * (vector / 2) + 8 * block + 4 * (vector % 2) + lane % 4;
+});
 
 [[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline __m512i upperHalvesAvx512(
     __m512i y) {
@@ -137,7 +124,7 @@ template <int kHits>
 [[gnu::target("avx512f,avx512bw")]] uint64_t nextAvx512(uint32_t y, uint64_t first, uint64_t end,
                                                         uint32_t stride, const VectorTest& vector,
                                                         DrawTest test) {
-  const WideLaneJumps& jumps = kWideLaneJumps[stride - 1];
+  const LaneJumps<kWideLanes>& jumps = kWideLaneJumps[stride - 1];
   __m512i lanes[kWideLanes / 16];
   for (size_t v = 0; v < kWideLanes / 16; ++v) {
     lanes[v] =
