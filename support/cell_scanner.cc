@@ -226,53 +226,65 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
   return p + 2 * hidden;
 }
 
+// The marks of the 57 places of one parity from place k on, bit n from
+// place k + n: unaligned, so that a walk reads them from wherever it stands.
+[[gnu::always_inline]] inline uint64_t marksFrom(const uint32_t* marks, size_t k) {
+  uint64_t bits;
+  std::memcpy(&bits, reinterpret_cast<const char*>(marks) + k / 8, sizeof bits);
+  return bits >> (k % 8);
+}
+
 // Walks cells of two draws whose second is the trigger, long cells being
-// five draws, 64 places at a time while they hold no rare hit and the row
-// has room. A long cell moves the cells after it onto the other grid: place
-// k of grid 0 is the cell that starts at p + 2k, of grid 1 the one that
-// starts a draw later; a long cell at place k of grid 0 is followed by
-// place k + 2 of grid 1, one of grid 1 by place k + 3 of grid 0. Writes the
-// digits of the long cells at `out`, moves `out` past the cells walked, and
-// returns the start of the next cell.
+// five draws, one long cell a step while they hold no rare hit and the row
+// has room. The triggers of the cells from a start s on are the marks of
+// the positions of the other parity from s + 1 on, and the first of them
+// ends the short cells; a long cell moves the cells after it onto the
+// other parity. So the walk goes from place to place of the two parities
+// in turn: from trigger place k of one parity, the short cells, s of them,
+// and a long cell lead to place k + s + 2 of odd positions, or from there
+// to k + s + 3 of even ones. A step reads the marks afresh from where the
+// walk stands, so that it makes no branch on where in a word they lie.
+// Writes the digits of the long cells at `out`, moves `out` past the cells
+// walked, and returns the start of the next cell.
 // REQUIRES: a cell starts at p, and the triggers are marked to 134 draws past
 // what rare and the room at `out` let the walk reach.
 size_t walkShiftingLongCells(const DrawStream::SplitHits& triggers, const uint16_t* upper, size_t p,
                              size_t rare, char*& out, const char* rowEnd) {
-  constexpr size_t kPlaces = 64;
-  constexpr size_t kDraws = 2 * kPlaces;
-  size_t grid = 0;
-  size_t place = 0;  // of the next cell, counted from the chunk's first
+  constexpr size_t kSeen = 57;  // places that marksFrom() reads for sure
+  constexpr uint64_t kSeenPlaces = (uint64_t{1} << kSeen) - 1;
   char* next = out;  // the column of the next cell
-  for (; p + kDraws + 5 <= rare && rowEnd - next >= static_cast<ptrdiff_t>(kPlaces + 1);
-       p += kDraws, place -= kPlaces) {
-    // The next long cell on grid `onGrid`, whose marks are `marks`; false
-    // where none is left in the chunk.
-    const auto longCell = [&](uint64_t marks, size_t onGrid) {
-      marks >>= place;
-      if (marks == 0) {
-        next += kPlaces - place;
-        place = kPlaces;
+  size_t k = (p + 1) / 2;
+  // The step from place k of the positions of `parity`, whose marks are
+  // `marks`: false where the walk stops there, before passing at most kSeen
+  // short cells and a long one would leave the room it may take.
+  const auto step = [&](const uint32_t* marks, size_t parity) {
+    uint64_t seen;
+    while (true) {
+      if (2 * k + parity + 2 * kSeen + 4 > rare || rowEnd - next <= static_cast<ptrdiff_t>(kSeen)) {
         return false;
       }
-      // The short cells before the trigger's, then the long cell, whose
-      // digit is its fifth draw.
-      const size_t trigger = place + static_cast<size_t>(__builtin_ctzll(marks));
-      next += trigger - place;
-      *next++ = digitOf(upper[p + 2 * trigger + onGrid + 4]);
-      place = trigger + 2 + onGrid;
-      grid = onGrid ^ 1;
-      return place < kPlaces;
-    };
-    const uint64_t grid0 = placeMarks(triggers, p + 1);
-    const uint64_t grid1 = placeMarks(triggers, p + 2);
-    // The grids take turns, each long cell moving the cells onto the other.
-    if (place < kPlaces && (grid == 0 || longCell(grid1, 1))) {
-      while (longCell(grid0, 0) && longCell(grid1, 1)) {
-      }
+      seen = marksFrom(marks, k) & kSeenPlaces;
+      if (seen != 0) break;
+      k += kSeen;
+      next += kSeen;
+    }
+    // The short cells before the trigger, then the long cell, whose digit
+    // is its fifth draw, three past its trigger.
+    const size_t shortCells = static_cast<size_t>(__builtin_ctzll(seen));
+    next += shortCells;
+    *next++ = digitOf(upper[2 * (k + shortCells) + parity + 3]);
+    k += shortCells + 2 + parity;
+    return true;
+  };
+  size_t parity = (p + 1) % 2;
+  if (parity == 0 || step(triggers.byParity[1], 1)) {
+    parity = 0;
+    while (step(triggers.byParity[0], 0) && (parity = 1, step(triggers.byParity[1], 1))) {
+      parity = 0;
     }
   }
   out = next;
-  return p + 2 * place + grid;
+  return 2 * k + parity - 1;
 }
 
 // The walk for long cells that only rare tests make events of. Only the
