@@ -192,35 +192,51 @@ uint64_t onGrid(uint64_t word, size_t w, size_t residue) {
 }
 
 // Walks cells of two draws whose second is the trigger, long cells being
-// four draws, 64 cells' worth of draws at a time while they hold no rare hit
-// and the row has room. A long cell takes the place of two short ones, and
-// the cells keep their grid: in the triggers of the 64 places, a run of
-// consecutive ones makes long cells of its first, third, fifth ... place,
-// each hiding the trigger of the place after it. Writes the digits of the
-// long cells at `out`, moves `out` past the cells walked, and returns the
-// start of the next cell.
-// REQUIRES: a cell starts at p, and the triggers are marked to 130 draws past
-// what rare and the room at `out` let the walk reach.
+// four draws, 64 cells' worth of draws at a time, then the places left
+// before the cell that holds the draw at `rare` or that the row has no room
+// for. A long cell takes the place of two short ones, and the cells keep
+// their grid: in the triggers of the 64 places, a run of consecutive ones
+// makes long cells of its first, third, fifth ... place, each hiding the
+// trigger of the place after it. Writes the digits of the long cells at
+// `out`, moves `out` past the cells walked, and returns the start of the
+// next cell.
+// REQUIRES: a cell starts at p, the triggers are marked up to rare, and
+// marks and draws are readable 130 draws past it.
 size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t* upper, size_t p,
                            size_t rare, char*& out, const char* rowEnd) {
-  constexpr uint64_t kEvenPlaces = 0x5555555555555555;
   constexpr size_t kPlaces = 64;
-  constexpr size_t kDraws = 2 * kPlaces;
   uint64_t hidden = 0;  // 1 when the first place is the second half of a long cell
   char* column = out;   // the column of the chunk's first place
-  for (; p + kDraws + 2 <= rare && rowEnd - column >= static_cast<ptrdiff_t>(kPlaces + 1);
-       p += kDraws) {
+  // The long cells among the first `places` places from p on.
+  const auto longCellsOf = [&](uint64_t places) {
+    constexpr uint64_t kEvenPlaces = 0x5555555555555555;
     // Place k holds the cell that starts at p + 2k, whose trigger is draw p + 2k + 1.
-    const uint64_t marked = placeMarks(triggers, p + 1) & ~hidden;
+    const uint64_t marked = placeMarks(triggers, p + 1) & ~hidden & places;
     const uint64_t starts = marked & ~(marked << 1);
     // Adding the starts at even places carries through their runs: what is
     // left of the runs is those that start at odd places.
     const uint64_t oddRuns = (marked + (starts & kEvenPlaces)) & marked;
     const uint64_t evenRuns = marked & ~oddRuns;
-    uint64_t longCells = (evenRuns & kEvenPlaces) | (oddRuns & ~kEvenPlaces);
+    return (evenRuns & kEvenPlaces) | (oddRuns & ~kEvenPlaces);
+  };
+  // A long cell's digit is its fourth draw.
+  for (; p + 2 * kPlaces + 2 <= rare && rowEnd - column >= static_cast<ptrdiff_t>(kPlaces + 1);
+       p += 2 * kPlaces) {
+    const uint64_t longCells = longCellsOf(~uint64_t{0});
     hidden = longCells >> 63;
-    // A long cell's digit is its fourth draw.
     column += kPlaces - writeLongCellDigits(upper + p + 3, longCells, column);
+  }
+  // The places whose cells end by rare, no more than the row has columns
+  // (64 at most); the last is left where its cell is long.
+  size_t places = std::min<size_t>((rare - p) / 2, static_cast<size_t>(rowEnd - column));
+  if (places > 0) {
+    uint64_t longCells = longCellsOf(~uint64_t{0} >> (kPlaces - places));
+    if ((longCells >> (places - 1)) & 1) {
+      longCells ^= uint64_t{1} << --places;
+    }
+    column += places - writeLongCellDigits(upper + p + 3, longCells, column);
+    p += 2 * places;
+    hidden = 0;
   }
   out = column + hidden;
   return p + 2 * hidden;
@@ -235,19 +251,19 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
 }
 
 // Walks cells of two draws whose second is the trigger, long cells being
-// five draws, one long cell a step while they hold no rare hit and the row
-// has room. The triggers of the cells from a start s on are the marks of
-// the positions of the other parity from s + 1 on, and the first of them
-// ends the short cells; a long cell moves the cells after it onto the
-// other parity. So the walk goes from place to place of the two parities
-// in turn: from trigger place k of one parity, the short cells, s of them,
-// and a long cell lead to place k + s + 2 of odd positions, or from there
-// to k + s + 3 of even ones. A step reads the marks afresh from where the
-// walk stands, so that it makes no branch on where in a word they lie.
-// Writes the digits of the long cells at `out`, moves `out` past the cells
-// walked, and returns the start of the next cell.
-// REQUIRES: a cell starts at p, and the triggers are marked to 134 draws past
-// what rare and the room at `out` let the walk reach.
+// five draws, one long cell a step, up to the cell that holds the draw at
+// `rare` or that the row has no room for. The triggers of the cells from a
+// start s on are the marks of the positions of the other parity from s + 1
+// on, and the first of them ends the short cells; a long cell moves the
+// cells after it onto the other parity. So the walk goes from place to
+// place of the two parities in turn: from trigger place k of one parity,
+// the short cells, n of them, and a long cell lead to place k + n + 2 of
+// odd positions, or from there to k + n + 3 of even ones. A step reads the
+// marks afresh from where the walk stands, so that it makes no branch on
+// where in a word they lie. Writes the digits of the long cells at `out`,
+// moves `out` past the cells walked, and returns the start of the next cell.
+// REQUIRES: a cell starts at p, the triggers are marked up to rare, and
+// their words are readable 8 bytes past the place of rare.
 size_t walkShiftingLongCells(const DrawStream::SplitHits& triggers, const uint16_t* upper, size_t p,
                              size_t rare, char*& out, const char* rowEnd) {
   constexpr size_t kSeen = 57;  // places that marksFrom() reads for sure
@@ -255,26 +271,30 @@ size_t walkShiftingLongCells(const DrawStream::SplitHits& triggers, const uint16
   char* next = out;  // the column of the next cell
   size_t k = (p + 1) / 2;
   // The step from place k of the positions of `parity`, whose marks are
-  // `marks`: false where the walk stops there, before passing at most kSeen
-  // short cells and a long one would leave the room it may take.
+  // `marks`: false where the walk stops there.
   const auto step = [&](const uint32_t* marks, size_t parity) {
-    uint64_t seen;
     while (true) {
-      if (2 * k + parity + 2 * kSeen + 4 > rare || rowEnd - next <= static_cast<ptrdiff_t>(kSeen)) {
+      const size_t start = 2 * k + parity - 1;
+      const uint64_t seen = marksFrom(marks, k) & kSeenPlaces;
+      if (seen == 0) {
+        // kSeen short cells, and the walk stays on this parity.
+        if (start + 2 * kSeen > rare || rowEnd - next < static_cast<ptrdiff_t>(kSeen)) return false;
+        k += kSeen;
+        next += kSeen;
+        continue;
+      }
+      // The short cells before the trigger, then the long cell, whose digit
+      // is its fifth draw, three past its trigger.
+      const size_t shortCells = static_cast<size_t>(__builtin_ctzll(seen));
+      if (start + 2 * shortCells + 5 > rare ||
+          rowEnd - next <= static_cast<ptrdiff_t>(shortCells)) {
         return false;
       }
-      seen = marksFrom(marks, k) & kSeenPlaces;
-      if (seen != 0) break;
-      k += kSeen;
-      next += kSeen;
+      next += shortCells;
+      *next++ = digitOf(upper[2 * (k + shortCells) + parity + 3]);
+      k += shortCells + 2 + parity;
+      return true;
     }
-    // The short cells before the trigger, then the long cell, whose digit
-    // is its fifth draw, three past its trigger.
-    const size_t shortCells = static_cast<size_t>(__builtin_ctzll(seen));
-    next += shortCells;
-    *next++ = digitOf(upper[2 * (k + shortCells) + parity + 3]);
-    k += shortCells + 2 + parity;
-    return true;
   };
   size_t parity = (p + 1) % 2;
   if (parity == 0 || step(triggers.byParity[1], 1)) {
@@ -334,10 +354,13 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
   uint64_t marks = triggers[w] & (~uint64_t{0} << ((p + triggerOffset) % 64));
   while (p < end) {
     if constexpr (kPlaces != Places::kNone) {
-      constexpr size_t kAhead = 192;  // draws, and cells, that make a walk by places worth it
+      constexpr size_t kAhead = 8;  // draws, and cells, that make a walk by places worth it
+      const size_t from = p;
       if (digit < 0 && rare >= p + kAhead && static_cast<size_t>(rowEnd - out) >= kAhead) {
         p = kPlaces == Places::kPaired ? walkPairedLongCells(split, upper, p, rare, out, rowEnd)
                                        : walkShiftingLongCells(split, upper, p, rare, out, rowEnd);
+      }
+      if (p != from) {
         end = p + static_cast<size_t>(rowEnd - out) * kStride;
         w = (p + triggerOffset) / 64;
         marks = triggers[w] & (~uint64_t{0} << ((p + triggerOffset) % 64));

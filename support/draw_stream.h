@@ -139,9 +139,12 @@ class DrawStream {
 
  private:
   static constexpr size_t kCapacity = kMaxReserve + kBlock;
-  static constexpr size_t kWords = kCapacity / 64 + 2;
-  // Hits are found a word past the last draw asked for.
-  static constexpr size_t kPadding = 128;
+  // Words of hits for the draws, the word after them, and one that the
+  // walks over cells read past the draws they use.
+  static constexpr size_t kWords = kCapacity / 64 + 3;
+  // Hits are found a word past the last draw asked for; the walks over
+  // cells read draws a word further.
+  static constexpr size_t kPadding = 192;
 
   struct Hits {
     PreparedTest test;
