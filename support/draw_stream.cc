@@ -237,12 +237,15 @@ void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count) {
 }
 
 void DrawStream::refill() {
-  const size_t kept = end_ - next_;
-  base_ += next_;
-  std::memmove(upper_.data(), upper_.data() + next_, kept * sizeof(uint16_t));
-  next_ = 0;
-  end_ = kept;
-  // Fewer than kMaxReserve draws are kept, so one block always fits after them.
+  // The draws kept start at a word of hits, so that the hits found for them
+  // stay; the block appended then starts at one too.
+  const size_t keptWords = next_ / 64;
+  base_ += 64 * keptWords;
+  std::memmove(upper_.data(), upper_.data() + 64 * keptWords,
+               (end_ - 64 * keptWords) * sizeof(uint16_t));
+  next_ -= 64 * keptWords;
+  end_ -= 64 * keptWords;
+  keepHits(keptWords);
   if (lanes_ == nullptr) {
     lanesAt_ = base_ + end_;
     lanes_ = std::make_unique<DrawLanes>(stateAfterDraws(start_, lanesAt_));
@@ -250,8 +253,32 @@ void DrawStream::refill() {
   lanes_->fill(upper_.data() + end_);
   end_ += kBlock;
   lanesAt_ += kBlock;
-  for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
-  parityHits_.firstWord = parityHits_.endWord = 0;
+}
+
+void DrawStream::keepHits(size_t words) {
+  // Words from the old end of the draws on hold no hits for the draws
+  // appended after it.
+  const size_t computedWords = end_ / 64;
+  const auto keep = [&](size_t& firstWord, size_t& endWord, auto... bits) {
+    const size_t first = std::max(firstWord, words);
+    const size_t end = std::min(endWord, computedWords + words);
+    if (first >= end) {
+      firstWord = endWord = 0;
+      return;
+    }
+    (std::memmove(bits + first - words, bits + first, (end - first) * sizeof *bits), ...);
+    firstWord = first - words;
+    endWord = end - words;
+  };
+  for (Hits& hits : hits_) {
+    // Positions move down by a multiple of 64: cells of three draws start
+    // at another residue then.
+    const size_t stride = static_cast<size_t>(hits.test.test.stride);
+    hits.phase = (hits.phase + stride - 64 * words % stride) % stride;
+    keep(hits.firstWord, hits.endWord, hits.bits.data());
+  }
+  keep(parityHits_.firstWord, parityHits_.endWord, parityHits_.bits[0].data(),
+       parityHits_.bits[1].data());
 }
 
 size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int digit, char* row) {

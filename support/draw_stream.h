@@ -138,7 +138,8 @@ class DrawStream {
   void advanceTo(size_t position) { next_ = position; }
 
  private:
-  static constexpr size_t kCapacity = kMaxReserve + kBlock;
+  // A refill keeps whole words of draws, fewer than kMaxReserve and a word.
+  static constexpr size_t kCapacity = kMaxReserve + 64 + kBlock;
   // Words of hits for the draws, the word after them, and one that the
   // walks over cells read past the draws they use.
   static constexpr size_t kWords = kCapacity / 64 + 3;
@@ -188,6 +189,8 @@ class DrawStream {
 
   // Keeps the draws not yet made and appends a new block after them.
   void refill();
+  // Moves the hits of the draws kept by a refill `words` words down.
+  void keepHits(size_t words);
 
   // Switches between the draws computed a block ahead and the draws made
   // one at a time, at the same place of the stream.
