@@ -242,8 +242,9 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
   return p + 2 * hidden;
 }
 
-// The marks of the 57 places of one parity from place k on, bit n from
-// place k + n: unaligned, so that a walk reads them from wherever it stands.
+// The marks of the places of one parity from place k on, bit n from place
+// k + n, 57 of them at least and zeros after them: unaligned, so that a walk
+// reads them from wherever it stands.
 [[gnu::always_inline]] inline uint64_t marksFrom(const uint32_t* marks, size_t k) {
   uint64_t bits;
   std::memcpy(&bits, reinterpret_cast<const char*>(marks) + k / 8, sizeof bits);
@@ -267,7 +268,6 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
 size_t walkShiftingLongCells(const DrawStream::SplitHits& triggers, const uint16_t* upper, size_t p,
                              size_t rare, char*& out, const char* rowEnd) {
   constexpr size_t kSeen = 57;  // places that marksFrom() reads for sure
-  constexpr uint64_t kSeenPlaces = (uint64_t{1} << kSeen) - 1;
   char* next = out;  // the column of the next cell
   size_t k = (p + 1) / 2;
   // The step from place k of the positions of `parity`, whose marks are
@@ -275,7 +275,7 @@ size_t walkShiftingLongCells(const DrawStream::SplitHits& triggers, const uint16
   const auto step = [&](const uint32_t* marks, size_t parity) {
     while (true) {
       const size_t start = 2 * k + parity - 1;
-      const uint64_t seen = marksFrom(marks, k) & kSeenPlaces;
+      const uint64_t seen = marksFrom(marks, k);
       if (seen == 0) {
         // kSeen short cells, and the walk stays on this parity.
         if (start + 2 * kSeen > rare || rowEnd - next < static_cast<ptrdiff_t>(kSeen)) return false;
@@ -285,7 +285,7 @@ size_t walkShiftingLongCells(const DrawStream::SplitHits& triggers, const uint16
       }
       // The short cells before the trigger, then the long cell, whose digit
       // is its fifth draw, three past its trigger.
-      const size_t shortCells = static_cast<size_t>(__builtin_ctzll(seen));
+      const size_t shortCells = static_cast<unsigned>(__builtin_ctzll(seen));
       if (start + 2 * shortCells + 5 > rare ||
           rowEnd - next <= static_cast<ptrdiff_t>(shortCells)) {
         return false;
