@@ -259,48 +259,59 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
 // cells after it onto the other parity. So the walk goes from place to
 // place of the two parities in turn: from trigger place k of one parity,
 // the short cells, n of them, and a long cell lead to place k + n + 2 of
-// odd positions, or from there to k + n + 3 of even ones. A step reads the
-// marks afresh from where the walk stands, so that it makes no branch on
-// where in a word they lie. Writes the digits of the long cells at `out`,
-// moves `out` past the cells walked, and returns the start of the next cell.
+// odd positions, or from there to k + n + 3 of even ones. The marks are
+// read from wherever the walk stands, so that it makes no branch on where
+// in a word they lie, and those of both parities at once: the step on odd
+// positions mostly finds its trigger among the marks read with those of
+// the step before it, and waits for no load of its own. Writes the digits
+// of the long cells at `out`, moves `out` past the cells walked, and
+// returns the start of the next cell.
 // REQUIRES: a cell starts at p, the triggers are marked up to rare, and
 // their words are readable 8 bytes past the place of rare.
 size_t walkShiftingLongCells(const DrawStream::SplitHits& triggers, const uint16_t* upper, size_t p,
                              size_t rare, char*& out, const char* rowEnd) {
   constexpr size_t kSeen = 57;  // places that marksFrom() reads for sure
+  const uint32_t* const evenMarks = triggers.byParity[0];
+  const uint32_t* const oddMarks = triggers.byParity[1];
   char* next = out;  // the column of the next cell
   size_t k = (p + 1) / 2;
   // The step from place k of the positions of `parity`, whose marks are
-  // `marks`: false where the walk stops there.
-  const auto step = [&](const uint32_t* marks, size_t parity) {
-    while (true) {
-      const size_t start = 2 * k + parity - 1;
-      const uint64_t seen = marksFrom(marks, k);
-      if (seen == 0) {
-        // kSeen short cells, and the walk stays on this parity.
-        if (start + 2 * kSeen > rare || rowEnd - next < static_cast<ptrdiff_t>(kSeen)) return false;
-        k += kSeen;
-        next += kSeen;
-        continue;
-      }
-      // The short cells before the trigger, then the long cell, whose digit
-      // is its fifth draw, three past its trigger.
-      const size_t shortCells = static_cast<unsigned>(__builtin_ctzll(seen));
-      if (start + 2 * shortCells + 5 > rare ||
-          rowEnd - next <= static_cast<ptrdiff_t>(shortCells)) {
+  // `marks`, `seen` those from place k on: false where the walk stops there.
+  const auto step = [&](const uint32_t* marks, size_t parity, uint64_t seen) {
+    while (seen == 0) {
+      // kSeen short cells, and the walk stays on this parity.
+      if (2 * k + parity - 1 + 2 * kSeen > rare || rowEnd - next < static_cast<ptrdiff_t>(kSeen)) {
         return false;
       }
-      next += shortCells;
-      *next++ = digitOf(upper[2 * (k + shortCells) + parity + 3]);
-      k += shortCells + 2 + parity;
-      return true;
+      k += kSeen;
+      next += kSeen;
+      seen = marksFrom(marks, k);
     }
+    // The short cells before the trigger, then the long cell, whose digit
+    // is its fifth draw, three past its trigger.
+    const size_t shortCells = static_cast<unsigned>(__builtin_ctzll(seen));
+    if (2 * (k + shortCells) + parity + 4 > rare ||
+        rowEnd - next <= static_cast<ptrdiff_t>(shortCells)) {
+      return false;
+    }
+    next += shortCells;
+    *next++ = digitOf(upper[2 * (k + shortCells) + parity + 3]);
+    k += shortCells + 2 + parity;
+    return true;
   };
-  size_t parity = (p + 1) % 2;
-  if (parity == 0 || step(triggers.byParity[1], 1)) {
-    parity = 0;
-    while (step(triggers.byParity[0], 0) && (parity = 1, step(triggers.byParity[1], 1))) {
+  size_t parity = (p + 1) % 2;  // of the positions whose marks the next step reads
+  if (parity == 0 || step(oddMarks, 1, marksFrom(oddMarks, k))) {
+    while (true) {
+      // The odd marks read with the even ones are real for kSeen places
+      // from `from` on, zeros past them, which tell nothing.
+      const size_t from = k;
+      const uint64_t odd = marksFrom(oddMarks, k);
       parity = 0;
+      if (!step(evenMarks, 0, marksFrom(evenMarks, k))) break;
+      const size_t moved = k - from;
+      const uint64_t ahead = moved < kSeen ? odd >> moved : 0;
+      parity = 1;
+      if (!step(oddMarks, 1, ahead != 0 ? ahead : marksFrom(oddMarks, k))) break;
     }
   }
   out = next;
