@@ -219,22 +219,31 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
     const uint64_t evenRuns = marked & ~oddRuns;
     return (evenRuns & kEvenPlaces) | (oddRuns & ~kEvenPlaces);
   };
-  // A long cell's digit is its fourth draw.
-  for (; p + 2 * kPlaces + 2 <= rare && rowEnd - column >= static_cast<ptrdiff_t>(kPlaces + 1);
+  // The long cells of each chunk, whose digits are written after the last
+  // in one call: until then the chunks' columns are counted as if all their
+  // cells were short, which they may have room for.
+  constexpr size_t kMaxChunks = kMaxColumns / kPlaces + 1;
+  std::array<uint64_t, kMaxChunks> chunkLongCells;
+  size_t chunks = 0;
+  for (; p + 2 * kPlaces + 2 <= rare && chunks < kMaxChunks &&
+         rowEnd - column >= static_cast<ptrdiff_t>(kPlaces * (chunks + 1) + 1);
        p += 2 * kPlaces) {
     const uint64_t longCells = longCellsOf(~uint64_t{0});
     hidden = longCells >> 63;
-    column += kPlaces - writeLongCellDigits(upper + p + 3, longCells, column);
+    chunkLongCells[chunks++] = longCells;
   }
-  // The places whose cells end by rare, no more than the row has columns
-  // (64 at most); the last is left where its cell is long.
-  size_t places = std::min<size_t>((rare - p) / 2, static_cast<size_t>(rowEnd - column));
+  // A long cell's digit is its fourth draw.
+  column += kPlaces * chunks - writeLongCellDigits(upper + p - 2 * kPlaces * chunks + 3,
+                                                   chunkLongCells.data(), chunks, column);
+  // Up to 64 places more whose cells end by rare, no more than the row has
+  // columns; the last is left where its cell is long.
+  size_t places = std::min<size_t>({(rare - p) / 2, static_cast<size_t>(rowEnd - column), kPlaces});
   if (places > 0) {
     uint64_t longCells = longCellsOf(~uint64_t{0} >> (kPlaces - places));
     if ((longCells >> (places - 1)) & 1) {
       longCells ^= uint64_t{1} << --places;
     }
-    column += places - writeLongCellDigits(upper + p + 3, longCells, column);
+    column += places - writeLongCellDigits(upper + p + 3, &longCells, 1, column);
     p += 2 * places;
     hidden = 0;
   }

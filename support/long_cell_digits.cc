@@ -15,9 +15,8 @@ namespace {
 // Branch-free: the digits of all 64 places, a bit each, and the long cells'
 // bits, both gathered past the places that long cells hide, are the bytes
 // of a masked store and its mask.
-[[gnu::target("avx512bw,bmi2,popcnt")]] size_t writeLongCellDigitsAvx512(const uint16_t* draws,
-                                                                         uint64_t longCells,
-                                                                         char* column) {
+[[gnu::target("avx512bw,bmi2,popcnt"), gnu::always_inline]] inline size_t writeChunkAvx512(
+    const uint16_t* draws, uint64_t longCells, char* column) {
   // Lane k of 32 bits from draws - 1 holds place k's draw in its high half.
   const __m512i highLowBit = _mm512_set1_epi32(0x10000);
   uint64_t ones = 0;
@@ -34,18 +33,45 @@ namespace {
   return static_cast<size_t>(_mm_popcnt_u64(longCells));
 }
 
+[[gnu::target("avx512bw,bmi2,popcnt")]] size_t writeChunksAvx512(const uint16_t* draws,
+                                                                 const uint64_t* longCells,
+                                                                 size_t chunks, char* column) {
+  size_t count = 0;
+  for (size_t c = 0; c < chunks; ++c) {
+    const size_t inChunk = writeChunkAvx512(draws + 128 * c, longCells[c], column);
+    column += 64 - inChunk;
+    count += inChunk;
+  }
+  return count;
+}
+
 #endif
+
+// Where AVX-512 is there, so are the bit extraction and count it takes.
+bool hasAvx512Digits() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+#else
+  return false;
+#endif
+}
 
 }  // namespace
 
-size_t writeLongCellDigits(const uint16_t* draws, uint64_t longCells, char* column) {
+size_t writeLongCellDigits(const uint16_t* draws, const uint64_t* longCells, size_t chunks,
+                           char* column, VectorWidth width) {
 #if defined(__x86_64__)
-  if (widestVectors() == VectorWidth::kAvx512 && __builtin_cpu_supports("bmi2") &&
-      __builtin_cpu_supports("popcnt")) {
-    return writeLongCellDigitsAvx512(draws, longCells, column);
+  if (width == VectorWidth::kAvx512 && hasAvx512Digits()) {
+    return writeChunksAvx512(draws, longCells, chunks, column);
   }
 #endif
-  return writeLongCellDigitsSerially(draws, longCells, column);
+  size_t count = 0;
+  for (size_t c = 0; c < chunks; ++c) {
+    const size_t inChunk = writeLongCellDigitsSerially(draws + 128 * c, longCells[c], column);
+    column += 64 - inChunk;
+    count += inChunk;
+  }
+  return count;
 }
 
 size_t writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, char* column) {

@@ -20,11 +20,19 @@ struct Draws {
   void setDigit(size_t place, int digit) { all[1 + 2 * place] = static_cast<uint16_t>(6 + digit); }
 };
 
-// The row as `write` leaves it; the count it returns must be the long cells'.
-std::string written(size_t (*write)(const uint16_t*, uint64_t, char*), const Draws& draws,
-                    uint64_t longCells) {
+// The row as the reference leaves it; the count it returns must be the
+// long cells'.
+std::string writtenSerially(const Draws& draws, uint64_t longCells) {
   std::string row(kPlaces + 1, '.');
-  const size_t count = write(draws.places(), longCells, row.data());
+  const size_t count = writeLongCellDigitsSerially(draws.places(), longCells, row.data());
+  EXPECT_EQ(count, static_cast<size_t>(__builtin_popcountll(longCells))) << longCells;
+  return row;
+}
+
+// The same, as the walk writes chunks with vectors of `width`.
+std::string written(VectorWidth width, const Draws& draws, uint64_t longCells) {
+  std::string row(kPlaces + 1, '.');
+  const size_t count = writeLongCellDigits(draws.places(), &longCells, 1, row.data(), width);
   EXPECT_EQ(count, static_cast<size_t>(__builtin_popcountll(longCells))) << longCells;
   return row;
 }
@@ -53,8 +61,10 @@ TEST(LongCellDigitsTest, DigitsLandLeftOfTheHiddenPlaces) {
   };
   for (const Case& c : cases) {
     const std::string expected = c.row + std::string(kPlaces + 1 - c.row.size(), '.');
-    EXPECT_EQ(written(writeLongCellDigits, draws, c.longCells), expected) << c.longCells;
-    EXPECT_EQ(written(writeLongCellDigitsSerially, draws, c.longCells), expected) << c.longCells;
+    EXPECT_EQ(writtenSerially(draws, c.longCells), expected) << c.longCells;
+    for (VectorWidth width : vectorWidths()) {
+      EXPECT_EQ(written(width, draws, c.longCells), expected) << c.longCells;
+    }
   }
 }
 
@@ -71,9 +81,36 @@ TEST(LongCellDigitsTest, AgreesWithTheReferenceOnDrawnPlaces) {
         longCells |= uint64_t{1} << place;
       }
     }
-    ASSERT_EQ(written(writeLongCellDigits, draws, longCells),
-              written(writeLongCellDigitsSerially, draws, longCells))
-        << "round " << round << ", long cells " << std::hex << longCells;
+    for (VectorWidth width : vectorWidths()) {
+      ASSERT_EQ(written(width, draws, longCells), writtenSerially(draws, longCells))
+          << "round " << round << ", long cells " << std::hex << longCells;
+    }
+  }
+}
+
+TEST(LongCellDigitsTest, ChunksFollowOnFromTheColumnsBefore) {
+  // Three chunks; the first's last place is long and hides the second's
+  // first. The digit of place k is k mod 2.
+  constexpr size_t kChunks = 3;
+  std::array<uint16_t, 2 * kPlaces * kChunks + 2> draws{};
+  for (size_t n = 0; n < draws.size(); ++n) draws[n] = static_cast<uint16_t>(n / 2);
+  const std::array<uint64_t, kChunks> longCells = {uint64_t{1} << 63 | 0b101, 0b1000, 1};
+  // Chunk by chunk, each from where the columns of the one before end.
+  std::string expected(3 * kPlaces, '.');
+  size_t column = 0;
+  for (size_t c = 0; c < kChunks; ++c) {
+    column += kPlaces - writeLongCellDigitsSerially(draws.data() + 1 + 2 * kPlaces * c,
+                                                    longCells[c], expected.data() + column);
+  }
+  // Places 0, 2 and 63 at columns 0, 1 and 61; the second chunk from column
+  // 61 on, its place 3 at 64; the third from 61 + 63 on.
+  EXPECT_EQ(expected.substr(0, 66), "00" + std::string(59, '.') + "1..1.");
+  EXPECT_EQ(expected[124], '0');
+  for (VectorWidth width : vectorWidths()) {
+    std::string row(3 * kPlaces, '.');
+    EXPECT_EQ(writeLongCellDigits(draws.data() + 1, longCells.data(), kChunks, row.data(), width),
+              5u);
+    EXPECT_EQ(row, expected) << static_cast<int>(width);
   }
 }
 
