@@ -192,7 +192,7 @@ uint64_t onGrid(uint64_t word, size_t w, size_t residue) {
 }
 
 // Walks cells of two draws whose second is the trigger, long cells being
-// four draws, 64 cells' worth of draws at a time, then the places left
+// four draws, in chunks of 64 places, 128 draws, then up to 64 places more,
 // before the cell that holds the draw at `rare` or that the row has no room
 // for. A long cell takes the place of two short ones, and the cells keep
 // their grid: in the triggers of the 64 places, a run of consecutive ones
@@ -206,7 +206,7 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
                            size_t rare, char*& out, const char* rowEnd) {
   constexpr size_t kPlaces = 64;
   uint64_t hidden = 0;  // 1 when the first place is the second half of a long cell
-  char* column = out;   // the column of the chunk's first place
+  char* column = out;   // the column of the first place whose digits are not written
   // The long cells among the first `places` places from p on.
   const auto longCellsOf = [&](uint64_t places) {
     constexpr uint64_t kEvenPlaces = 0x5555555555555555;
