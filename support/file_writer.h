@@ -17,8 +17,10 @@
 class FileWriter {
  public:
   // Block handed to the system: small enough to stay in cache while it is
-  // filled, large enough that a 100 MB file takes about 1500 writes.
-  static constexpr size_t kBlockSize = size_t{1} << 16;
+  // filled, large enough that a 100 MB file takes about 400 writes. A write
+  // costs the kernel a few microseconds besides its copy: blocks of 64 KiB
+  // made writing 100 MB a fifth slower here.
+  static constexpr size_t kBlockSize = size_t{1} << 18;
 
   // Creates or truncates `name` in the current directory, with a ring of
   // `ringSize` bytes. If that fails the writer starts out failed and writes

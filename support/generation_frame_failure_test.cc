@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "recipes/test07.h"
+#include "support/file_writer.h"
 #include "testing/program_run.h"
 #include "testing/test_file.h"
 
@@ -53,7 +54,8 @@ TEST(GenerationFrameFailureTest, DiskFull) {
   ASSERT_EQ(::symlink("/dev/full", folder.file(kFile).c_str()), 0);
   const RunResult run = runProgram(programPath("gen07"), RunOptions(folder.path()));
   EXPECT_EQ(run.exitStatus, ENOSPC);
-  EXPECT_EQ(run.output, "Runtime error 28 at write to control.07.\r\n");
+  // The first write, of the first block, comes after pass 200.
+  EXPECT_EQ(run.output, "100\r\n200\r\nRuntime error 28 at write to control.07.\r\n");
 }
 
 TEST(GenerationFrameFailureTest, FileSizeLimitKeepsAPrefix) {
@@ -63,11 +65,13 @@ TEST(GenerationFrameFailureTest, FileSizeLimitKeepsAPrefix) {
     int status;
     const char* output;
   } cases[] = {
-      // Both limits are reached after pass 100; its progress line comes first.
-      // The limit falls inside a block: the system stores part of it.
-      {100000, 101, "100\r\nRuntime error 101 at write to control.07.\r\n"},
-      // The limit falls on a block end: the next write stores nothing.
-      {2 * 65536, EFBIG, "100\r\nRuntime error 27 at write to control.07.\r\n"},
+      // The limit falls inside the first block, which is written after pass
+      // 200: the system stores part of it.
+      {100000, 101, "100\r\n200\r\nRuntime error 101 at write to control.07.\r\n"},
+      // The limit falls on the first block's end: the next write, after pass
+      // 500, stores nothing.
+      {FileWriter::kBlockSize, EFBIG,
+       "100\r\n200\r\n300\r\n400\r\n500\r\nRuntime error 27 at write to control.07.\r\n"},
   };
   for (const Case& c : cases) {
     TemporaryDirectory folder;
