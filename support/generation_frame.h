@@ -116,12 +116,19 @@ Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& rand
   const size_t columns = static_cast<size_t>(params.columns);
   if constexpr (kPath == PicturePath::kFast && ScanningRecipe<R>) {
     // As many draws as the cells make while nothing happens, as the first
-    // cell does, and half as many again for the cells where something does:
-    // the stream finds the hits of its rare tests for no more draws than
-    // that at a time, and every hit it finds costs memory to keep.
-    const uint64_t cells = static_cast<uint64_t>(params.rows + params.side) * columns;
-    const auto cellDraws = static_cast<uint64_t>(recipe.quietRun(1, 1).pattern.stride);
-    DrawStream draws(random.state(), cells * cellDraws * 3 / 2);
+    // cells of 64 rows spread over the picture do, and half as many again
+    // for the cells where something does: the stream finds the hits of its
+    // rare tests for no more draws than that at a time, and every hit it
+    // finds costs memory to keep.
+    const int32_t passes = params.rows + params.side;
+    constexpr int32_t kSampledRows = 64;
+    uint64_t sampledDraws = 0;
+    for (int32_t n = 0; n < kSampledRows; ++n) {
+      sampledDraws +=
+          static_cast<uint64_t>(recipe.quietRun(1 + n * passes / kSampledRows, 1).pattern.stride);
+    }
+    const uint64_t cells = static_cast<uint64_t>(passes) * columns;
+    DrawStream draws(random.state(), cells * sampledDraws * 3 / 2 / kSampledRows);
     RingLines lines(file, columns + 2);
     return runPasses(params, file, progress, [&](int32_t i) {
       if constexpr (LineRecipe<R>) {
