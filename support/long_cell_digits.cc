@@ -10,13 +10,26 @@
 
 namespace {
 
+// Chunk after chunk, each from where the columns of the one before end.
+template <size_t (*kWriteChunk)(const uint16_t*, uint64_t, char*)>
+[[gnu::always_inline]] inline size_t writeChunks(const uint16_t* draws, const uint64_t* longCells,
+                                                 size_t chunks, char* column) {
+  size_t count = 0;
+  for (size_t c = 0; c < chunks; ++c) {
+    const size_t inChunk = kWriteChunk(draws + 128 * c, longCells[c], column);
+    column += 64 - inChunk;
+    count += inChunk;
+  }
+  return count;
+}
+
 #if defined(__x86_64__)
 
 // Branch-free: the digits of all 64 places, a bit each, and the long cells'
 // bits, both gathered past the places that long cells hide, are the bytes
 // of a masked store and its mask.
-[[gnu::target("avx512bw,bmi2,popcnt"), gnu::always_inline]] inline size_t writeChunkAvx512(
-    const uint16_t* draws, uint64_t longCells, char* column) {
+[[gnu::target("avx512bw,bmi2,popcnt")]] size_t writeChunkAvx512(const uint16_t* draws,
+                                                                uint64_t longCells, char* column) {
   // Lane k of 32 bits from draws - 1 holds place k's draw in its high half.
   const __m512i highLowBit = _mm512_set1_epi32(0x10000);
   uint64_t ones = 0;
@@ -33,16 +46,11 @@ namespace {
   return static_cast<size_t>(_mm_popcnt_u64(longCells));
 }
 
-[[gnu::target("avx512bw,bmi2,popcnt")]] size_t writeChunksAvx512(const uint16_t* draws,
-                                                                 const uint64_t* longCells,
-                                                                 size_t chunks, char* column) {
-  size_t count = 0;
-  for (size_t c = 0; c < chunks; ++c) {
-    const size_t inChunk = writeChunkAvx512(draws + 128 * c, longCells[c], column);
-    column += 64 - inChunk;
-    count += inChunk;
-  }
-  return count;
+// Flattened: the shared loop, and the chunk step of this target within it,
+// inline here.
+[[gnu::target("avx512bw,bmi2,popcnt"), gnu::flatten]] size_t writeChunksAvx512(
+    const uint16_t* draws, const uint64_t* longCells, size_t chunks, char* column) {
+  return writeChunks<writeChunkAvx512>(draws, longCells, chunks, column);
 }
 
 #endif
@@ -65,13 +73,7 @@ size_t writeLongCellDigits(const uint16_t* draws, const uint64_t* longCells, siz
     return writeChunksAvx512(draws, longCells, chunks, column);
   }
 #endif
-  size_t count = 0;
-  for (size_t c = 0; c < chunks; ++c) {
-    const size_t inChunk = writeLongCellDigitsSerially(draws + 128 * c, longCells[c], column);
-    column += 64 - inChunk;
-    count += inChunk;
-  }
-  return count;
+  return writeChunks<writeLongCellDigitsSerially>(draws, longCells, chunks, column);
 }
 
 size_t writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, char* column) {
