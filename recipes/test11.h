@@ -52,7 +52,8 @@ class Test11Recipe {
                        observer_, window, i, j);
   }
 
-  // A plain one makes two draws, three in a paste run.
+  // A plain one makes two draws, three in a paste run; where its last
+  // draw, draw(10000), yields 0 it shows "0" instead, and nothing else happens.
   QuietRun quietRun(int32_t, int16_t) const { return {pasteRun_ ? kPlainOneInRun : kPlainOne}; }
 
   void startRow(char* row, int32_t, int16_t columns) const { std::memset(row, '1', columns); }
@@ -66,8 +67,10 @@ class Test11Recipe {
 
  private:
   static constexpr int kTemplateWithoutZeros = 13;
-  static constexpr CellPattern kPlainOne = cellPattern({{4665, 0}, {10000, 0}});
-  static constexpr CellPattern kPlainOneInRun = cellPattern({{4665, 0}, {456, 0}, {10000, 0}});
+  static constexpr CellPattern kPlainOne =
+      withShownDigit(cellPattern({{4665, 0}, {10000, 0}}), 1, '0');
+  static constexpr CellPattern kPlainOneInRun =
+      withShownDigit(cellPattern({{4665, 0}, {456, 0}, {10000, 0}}), 2, '0');
 
   // Each target is the sum of four draw(50), div 4; the column comes first.
   void drawTargets(RandomSource& random) {

@@ -461,13 +461,18 @@ size_t walkComputedCells(DrawStream& draws, const CellPattern& pattern, size_t c
 }
 
 size_t walkQuietCellsSerially(DrawStream& draws, const CellPattern& pattern, size_t cells,
-                              char* row) {
+                              char* row, ShownCells& shown) {
   size_t p = draws.reserve(drawsFor(pattern, cells));
   const uint16_t* upper = draws.upper();
+  shown.count = 0;
   size_t walked = 0;
   for (; walked < cells; ++walked) {
     const uint16_t* cell = upper + p;
     if (shortCellIsEvent(pattern, cell)) break;
+    if (pattern.showsDigits() && pattern.shown.test.metBy(cell[pattern.shown.offset])) {
+      if (shown.count == ShownCells::kMax) break;
+      shown.places[shown.count++] = static_cast<uint16_t>(walked);
+    }
     if (isLongCell(pattern, cell)) {
       if (longCellIsEvent(pattern, cell)) break;
       row[walked] = digitOf(cell[pattern.longStride - 1]);

@@ -34,7 +34,8 @@
 // How a cell draws while nothing happens. A short cell makes `stride`
 // draws; it is an event, for pictureCell to make, when one of them meets its
 // test. Its digit is the one that the row starts with, or draw(2) at offset
-// `digit`. Where a trigger is given, a short cell whose draw at
+// `digit`, or `shownDigit` where its draw at shown.offset meets shown.test,
+// which makes no event. Where a trigger is given, a short cell whose draw at
 // `triggerOffset` meets it is a long cell instead: it makes `longStride`
 // draws, is an event when one of the draws after the short ones meets its
 // test, and shows draw(2) of its last draw.
@@ -45,6 +46,8 @@ struct CellPattern {
   int stride = 1;
   std::array<DrawTest, kMaxDraws> tests{};  // by offset
   int digit = -1;
+  ShownTest shown{};
+  char shownDigit = 0;
   int triggerOffset = -1;
   DrawTest trigger{};
   int longStride = 0;
@@ -69,6 +72,7 @@ struct CellPattern {
   int rareTestCount = 0;
 
   bool hasLongCells() const { return triggerOffset >= 0; }
+  constexpr bool showsDigits() const { return shown.offset >= 0; }
   // Whether the walk over quiet cells writes digits into the row.
   bool writesDigits() const { return digit >= 0 || hasLongCells(); }
   bool meets(int offset, uint16_t upper) const {
@@ -106,6 +110,7 @@ constexpr CellPattern withDigit(CellPattern pattern, int offset) {
   if (offset < 0 || offset >= pattern.stride || pattern.tests[offset].tests()) {
     throw "the digit is an untested draw of the cell";
   }
+  if (pattern.showsDigits()) throw "a cell shows a drawn digit or a shown one";
   pattern.digit = offset;
   return pattern;
 }
@@ -125,6 +130,7 @@ constexpr CellPattern withLongCells(CellPattern pattern, int offset, DrawTest tr
     throw "a long cell makes up to five draws, the last its digit";
   }
   if (trigger.bound < 2) throw "a trigger tests its draw";
+  if (pattern.showsDigits()) throw "cells that show a digit have no long cells";
   pattern.triggerOffset = offset;
   pattern.rare = false;
   pattern.trigger = trigger;
@@ -153,23 +159,50 @@ constexpr CellPattern withLongCells(CellPattern pattern, int offset, DrawTest tr
   return pattern;
 }
 
+// The same cells, whose test at `offset` makes no event: a cell whose draw
+// there meets it, and no other test, shows `digit`. Such cells are passed
+// without computing their draws, and their hits found as rare events are.
+constexpr CellPattern withShownDigit(CellPattern pattern, int offset, char digit) {
+  if (!pattern.rare || pattern.digit >= 0 || offset < 0 || offset >= pattern.stride ||
+      !pattern.tests[offset].tests()) {
+    throw "a shown digit comes from a rare test of a cell without a drawn digit";
+  }
+  pattern.shown = {pattern.tests[offset], offset};
+  pattern.shownDigit = digit;
+  pattern.tests[offset] = {};
+  pattern.marks.byOffset[offset] = {};
+  return pattern;
+}
+
 // walkQuietCells for cells that are walked over computed draws.
 size_t walkComputedCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row);
 
 // Walks the quiet cells of `pattern` from the stream's next draw on, at
 // most `cells` of them, and makes their draws. Writes the digit of each
 // cell whose digit is drawn into `row` (row[0] for the first cell), which
-// may be null where the pattern writes no digits. Returns how many cells it
-// walked: `cells`, or fewer when the next cell is an event.
+// may be null where the pattern writes no digits, and the cells that show
+// the pattern's shown digit into `shown`. Returns how many cells it walked:
+// `cells`, or fewer when the next cell is an event or would be a shown cell
+// past ShownCells::kMax.
 inline size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells,
-                             char* row) {
+                             char* row, ShownCells& shown) {
+  if (pattern.showsDigits()) return draws.skipQuietCells(pattern.marks, cells, pattern.shown, shown);
+  shown.count = 0;
   if (pattern.rare) return draws.skipQuietCells(pattern.marks, cells, pattern.digit, row);
   return walkComputedCells(draws, pattern, cells, row);
 }
 
 // The portable form of walkQuietCells, one cell after the other.
 size_t walkQuietCellsSerially(DrawStream& draws, const CellPattern& pattern, size_t cells,
-                              char* row);
+                              char* row, ShownCells& shown);
+
+// Sets the cells of a walk from column `first` on that show the pattern's shown digit.
+inline void setShownCells(RowWindow& window, const CellPattern& pattern, int16_t first,
+                          const ShownCells& shown) {
+  for (size_t n = 0; n < shown.count; ++n) {
+    window.setCell(first + shown.places[n], pattern.shownDigit);
+  }
+}
 
 // What the cells from a given one on do while nothing happens.
 struct QuietRun {
@@ -207,7 +240,10 @@ void scanRowFrom(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int
     const size_t limit = static_cast<size_t>(std::min<int>(run.stop, columns + 1) - j);
     if (row == nullptr && run.pattern.writesDigits()) row = window.newest();
     char* at = row == nullptr ? nullptr : row + j - 1;
-    j = static_cast<int16_t>(j + walkQuietCells(draws, run.pattern, limit, at));
+    ShownCells shown;
+    const size_t walked = walkQuietCells(draws, run.pattern, limit, at, shown);
+    setShownCells(window, run.pattern, j, shown);
+    j = static_cast<int16_t>(j + walked);
     if (j <= columns) {
       recipe.pictureCell(draws, window, i, j);
       ++j;
@@ -236,13 +272,18 @@ concept LineRecipe = ScanningRecipe<R> && requires(R recipe, int32_t i, int16_t 
   { recipe.quietLine(i, columns) } -> std::same_as<const char*>;
 };
 
-// The rest of row i from its first event, at column j, on, its quiet line
-// standing in for it; kept out of line, so that the step of a row in which
-// nothing happens stays small enough to be inlined into the frame's pass.
+// The rest of row i, its quiet line standing in for it, after its first
+// quiet cells, which `shown` tells the shown cells of, up to column j: from
+// the event at column j on, if there is one; kept out of line, so that the
+// step of a row in which nothing happens stays small enough to be inlined
+// into the frame's pass.
 template <LineRecipe R>
 [[gnu::noinline]] void scanRowFromEvent(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
-                                        int16_t j, int16_t columns) {
+                                        int16_t j, int16_t columns, const CellPattern& pattern,
+                                        const ShownCells& shown) {
   window.standIn(recipe.quietLine(i, columns), columns);
+  setShownCells(window, pattern, 1, shown);
+  if (j > columns) return;
   recipe.pictureCell(draws, window, i, j);
   scanRowFrom(recipe, draws, window, i, static_cast<int16_t>(j + 1), columns);
 }
@@ -269,9 +310,11 @@ bool scanRowUnlessQuiet(R& recipe, DrawStream& draws, RowWindow& window, int32_t
   }
   // Cells of this kind write nothing into the row while they are quiet.
   const size_t limit = static_cast<size_t>(std::min<int>(run.stop, columns + 1) - 1);
-  const size_t quiet = walkQuietCells(draws, run.pattern, limit, nullptr);
-  if (quiet == static_cast<size_t>(columns)) return true;
-  scanRowFromEvent(recipe, draws, window, i, static_cast<int16_t>(1 + quiet), columns);
+  ShownCells shown;
+  const size_t quiet = walkQuietCells(draws, run.pattern, limit, nullptr, shown);
+  if (quiet == static_cast<size_t>(columns) && shown.count == 0) return true;
+  scanRowFromEvent(recipe, draws, window, i, static_cast<int16_t>(1 + quiet), columns, run.pattern,
+                   shown);
   return false;
 }
 

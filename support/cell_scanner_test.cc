@@ -26,10 +26,18 @@ constexpr CellPattern kTriggeredThirds =
     withLongCells(withDigit(cellPattern({{600, 0}, {}, {}}), 2), 1, {7, 2}, {{900, 0}, {}});
 constexpr CellPattern kTriggeredSingles =
     withLongCells(cellPattern({{}}), 0, {5, 1}, {{700, 0}, {}});
+// Cells that show a digit where a rare test is met: as a plain one of test
+// 11 does, and so often that walks keep more of them than they can.
+constexpr CellPattern kShownZeros = withShownDigit(cellPattern({{4665, 0}, {10000, 0}}), 1, '0');
+constexpr CellPattern kShownZerosOfThree =
+    withShownDigit(cellPattern({{4665, 0}, {456, 0}, {10000, 0}}), 2, '0');
+constexpr CellPattern kManyShown =
+    withShownDigit(cellPattern({{RareHits::kMinBound, 3}, {}}), 0, 'x');
+constexpr CellPattern kOnlyShown = withShownDigit(cellPattern({{5000, 0}}), 0, '0');
 
 // Walks the same stream both ways, many times over, with the event cell
 // after each walk made by hand: the walks must agree on the cells, the
-// digits and the draws made.
+// digits, the shown cells and the draws made.
 void expectSameWalks(const CellPattern& pattern, const char* name) {
   DrawStream fast(36796489);
   DrawStream serial(36796489);
@@ -37,10 +45,17 @@ void expectSameWalks(const CellPattern& pattern, const char* name) {
     const size_t cells = static_cast<size_t>(round) * 7919 % 1001;
     std::string fastRow(cells, '.');
     std::string serialRow(cells, '.');
-    const size_t fastWalked = walkQuietCells(fast, pattern, cells, fastRow.data());
-    const size_t serialWalked = walkQuietCellsSerially(serial, pattern, cells, serialRow.data());
+    ShownCells fastShown;
+    ShownCells serialShown;
+    const size_t fastWalked = walkQuietCells(fast, pattern, cells, fastRow.data(), fastShown);
+    const size_t serialWalked =
+        walkQuietCellsSerially(serial, pattern, cells, serialRow.data(), serialShown);
     ASSERT_EQ(fastWalked, serialWalked) << name << ", round " << round;
     ASSERT_EQ(fastRow, serialRow) << name << ", round " << round;
+    ASSERT_EQ(fastShown.count, serialShown.count) << name << ", round " << round;
+    for (size_t n = 0; n < fastShown.count; ++n) {
+      ASSERT_EQ(fastShown.places[n], serialShown.places[n]) << name << ", round " << round;
+    }
     for (int n = 0; n < 1 + round % 4; ++n) ASSERT_EQ(fast.draw(65535), serial.draw(65535)) << name;
   }
 }
@@ -58,6 +73,10 @@ TEST(WalkQuietCellsTest, SameAsCellByCell) {
   expectSameWalks(kMostlyLong, "mostly long cells");
   expectSameWalks(kTriggeredThirds, "triggered cells of three draws");
   expectSameWalks(kTriggeredSingles, "triggered cells of one draw");
+  expectSameWalks(kShownZeros, "shown zeros");
+  expectSameWalks(kShownZerosOfThree, "shown zeros of three draws");
+  expectSameWalks(kManyShown, "many shown cells");
+  expectSameWalks(kOnlyShown, "only shown cells");
 }
 
 TEST(WalkQuietCellsTest, StopsBeforeTheFirstEvent) {
@@ -65,7 +84,8 @@ TEST(WalkQuietCellsTest, StopsBeforeTheFirstEvent) {
   // draw(50) yields 32 is the third, after two quiet ones.
   DrawStream draws(1);
   char row[8];
-  EXPECT_EQ(walkQuietCells(draws, cellPattern({{50, 32}}), 8, row), 2u);
+  ShownCells shown;
+  EXPECT_EQ(walkQuietCells(draws, cellPattern({{50, 32}}), 8, row, shown), 2u);
   EXPECT_EQ(draws.draw(50), 32);
   EXPECT_EQ(draws.draw(50), 40);
 }

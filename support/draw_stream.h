@@ -28,6 +28,24 @@
 // had been made.
 void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count);
 
+// A test of the draw at `offset` in each quiet cell whose hit does not make
+// the cell an event: the cell makes its draws as any other, and only shows
+// another digit.
+struct ShownTest {
+  DrawTest test;
+  int offset = -1;  // none where negative
+  bool operator==(const ShownTest&) const = default;
+};
+
+// The cells of a walk whose draw meets its ShownTest, by their place among
+// the cells walked (0 for the first), from left to right.
+struct ShownCells {
+  // A walk with more ends before the cell after the last it keeps.
+  static constexpr size_t kMax = 4;
+  size_t count = 0;
+  std::array<uint16_t, kMax> places{};
+};
+
 class DrawStream {
  public:
   // Draws computed at once: large against kMaxReserve, so that little is
@@ -88,6 +106,21 @@ class DrawStream {
     const size_t passed = end > eventAt_ ? cellsIn(eventAt_ - position_, stride) : cells;
     passCells(stride, passed, digit, row);
     return passed;
+  }
+
+  // skipQuietCells for cells of no drawn digit in which a hit of `shown`
+  // makes no event: the cells passed whose draw meets it go into `out`.
+  // REQUIRES: what skipQuietCells requires; shown.test is rare as those of
+  // `marks` are, and shown.offset < marks.stride tests nothing there.
+  size_t skipQuietCells(const StridedTest& marks, size_t cells, const ShownTest& shown,
+                        ShownCells& out) {
+    const uint64_t from = computed_ ? base_ + next_ : position_;
+    const size_t passed = skipQuietCells(marks, cells);
+    out.count = 0;
+    // Most walks end before the next draw of any cell or offset that meets
+    // the test, which the last search for one found ahead.
+    if (position_ <= shownQuietUntil_ && shown.test == shownTest_) return passed;
+    return findShownCells(from, static_cast<uint32_t>(marks.stride), shown, passed, out);
   }
 
   // Makes sure that the next `count` draws are computed, and returns the
@@ -169,6 +202,10 @@ class DrawStream {
   static_assert(kSearchAhead <= kMinRareWindow);
 
   size_t searchQuietCells(const StridedTest& marks, size_t cells, int digit, char* row);
+  // The shown cells of the `passed` cells from position `from` on, which
+  // skipQuietCells passed, and a search for the next one ahead of them.
+  size_t findShownCells(uint64_t from, uint32_t stride, const ShownTest& shown, size_t passed,
+                        ShownCells& out);
   // Whether a cell starts `distance` draws past the start of another.
   // REQUIRES: 1 <= stride <= StridedTest::kMaxStride.
   static bool onGrid(uint32_t distance, uint32_t stride) {
@@ -241,6 +278,11 @@ class DrawStream {
   size_t rareTestsKnown_ = 0;
   std::array<size_t, StridedTest::kMaxStride> rareSlotHints_{};  // by offset in the cell
   std::array<size_t, kMaxRareTests> nextHitHints_{};             // by the callers' `which`
+  // What the last search for shown cells found ahead: no draw from the
+  // last walk's end up to shownQuietUntil_ meets shownTest_.
+  DrawTest shownTest_{};
+  uint64_t shownQuietUntil_ = 0;
+  size_t shownHint_ = 0;  // the slot of its hits
   std::unique_ptr<DrawnDigits> digits_;                          // made when first asked for
   // Left uninitialized where they are written before they are read: a
   // stream that never computes draws touches none of their pages.
