@@ -184,9 +184,10 @@ size_t walkComputedCells(DrawStream& draws, const CellPattern& pattern, size_t c
 // the pattern's shown digit into `shown`. Returns how many cells it walked:
 // `cells`, or fewer when the next cell is an event or would be a shown cell
 // past ShownCells::kMax.
-inline size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells,
-                             char* row, ShownCells& shown) {
-  if (pattern.showsDigits()) return draws.skipQuietCells(pattern.marks, cells, pattern.shown, shown);
+inline size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row,
+                             ShownCells& shown) {
+  if (pattern.showsDigits())
+    return draws.skipQuietCells(pattern.marks, cells, pattern.shown, shown);
   shown.count = 0;
   if (pattern.rare) return draws.skipQuietCells(pattern.marks, cells, pattern.digit, row);
   return walkComputedCells(draws, pattern, cells, row);

@@ -33,6 +33,8 @@ constexpr CellPattern kShownZerosOfThree =
     withShownDigit(cellPattern({{4665, 0}, {456, 0}, {10000, 0}}), 2, '0');
 constexpr CellPattern kManyShown =
     withShownDigit(cellPattern({{RareHits::kMinBound, 3}, {}}), 0, 'x');
+constexpr CellPattern kManyShownLast =
+    withShownDigit(cellPattern({{}, {}, {RareHits::kMinBound, 3}}), 2, 'x');
 constexpr CellPattern kOnlyShown = withShownDigit(cellPattern({{5000, 0}}), 0, '0');
 
 // Walks the same stream both ways, many times over, with the event cell
@@ -76,6 +78,7 @@ TEST(WalkQuietCellsTest, SameAsCellByCell) {
   expectSameWalks(kShownZeros, "shown zeros");
   expectSameWalks(kShownZerosOfThree, "shown zeros of three draws");
   expectSameWalks(kManyShown, "many shown cells");
+  expectSameWalks(kManyShownLast, "many shown cells, shown by the last draw");
   expectSameWalks(kOnlyShown, "only shown cells");
 }
 

@@ -319,7 +319,8 @@ size_t DrawStream::findShownCells(uint64_t from, uint32_t stride, const ShownTes
   for (;; ++hit) {
     hit = hits.next(hit, hit + kSearchAhead, 1, 0);
     if (hit >= position_) break;
-    if (hit < from + offset || !onGrid(static_cast<uint32_t>(hit - offset - from), stride)) continue;
+    if (hit < from + offset || !onGrid(static_cast<uint32_t>(hit - offset - from), stride))
+      continue;
     const size_t place = static_cast<size_t>(cellsIn(hit - offset - from, stride));
     if (out.count == ShownCells::kMax) {
       // The walk ends before this cell instead; the next one starts at it.

@@ -278,12 +278,13 @@ class DrawStream {
   size_t rareTestsKnown_ = 0;
   std::array<size_t, StridedTest::kMaxStride> rareSlotHints_{};  // by offset in the cell
   std::array<size_t, kMaxRareTests> nextHitHints_{};             // by the callers' `which`
+  std::unique_ptr<DrawnDigits> digits_;                          // made when first asked for
   // What the last search for shown cells found ahead: no draw from the
-  // last walk's end up to shownQuietUntil_ meets shownTest_.
+  // last walk's end up to shownQuietUntil_ meets shownTest_, whose hits are
+  // in slot shownHint_.
   DrawTest shownTest_{};
   uint64_t shownQuietUntil_ = 0;
-  size_t shownHint_ = 0;  // the slot of its hits
-  std::unique_ptr<DrawnDigits> digits_;                          // made when first asked for
+  size_t shownHint_ = 0;
   // Left uninitialized where they are written before they are read: a
   // stream that never computes draws touches none of their pages.
   std::array<uint16_t, kCapacity + kPadding> upper_;
