@@ -273,11 +273,11 @@ concept LineRecipe = ScanningRecipe<R> && requires(R recipe, int32_t i, int16_t 
   { recipe.quietLine(i, columns) } -> std::same_as<const char*>;
 };
 
-// The rest of row i, its quiet line standing in for it, after its first
-// quiet cells, which `shown` tells the shown cells of, up to column j: from
-// the event at column j on, if there is one; kept out of line, so that the
-// step of a row in which nothing happens stays small enough to be inlined
-// into the frame's pass.
+// Row i after a first walk of quiet cells up to column j, its quiet line
+// standing in for it: the walk's shown cells, then the rest of the row from
+// column j on, where the walk stopped short of the row's end. Kept out of
+// line, so that the step of a row in which nothing happens stays small
+// enough to be inlined into the frame's pass.
 template <LineRecipe R>
 [[gnu::noinline]] void scanRowFromEvent(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
                                         int16_t j, int16_t columns, const CellPattern& pattern,
