@@ -180,26 +180,28 @@ size_t walkComputedCells(DrawStream& draws, const CellPattern& pattern, size_t c
 // Walks the quiet cells of `pattern` from the stream's next draw on, at
 // most `cells` of them, and makes their draws. Writes the digit of each
 // cell whose digit is drawn into `row` (row[0] for the first cell), which
-// may be null where the pattern writes no digits, and the cells that show
-// the pattern's shown digit into `shown`. Returns how many cells it walked:
-// `cells`, or fewer when the next cell is an event or would be a shown cell
-// past ShownCells::kMax.
-inline size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells, char* row,
-                             ShownCells& shown) {
-  if (pattern.showsDigits())
-    return draws.skipQuietCells(pattern.marks, cells, pattern.shown, shown);
-  shown.count = 0;
+// may be null where the pattern writes no digits; where the pattern shows
+// digits, the cells that show its digit are the stream's shownCells().
+// Returns how many cells it walked: `cells`, or fewer when the next cell is
+// an event or would be a shown cell past ShownCells::kMax.
+inline size_t walkQuietCells(DrawStream& draws, const CellPattern& pattern, size_t cells,
+                             char* row) {
+  if (pattern.showsDigits()) return draws.skipQuietCells(pattern.marks, cells, pattern.shown);
   if (pattern.rare) return draws.skipQuietCells(pattern.marks, cells, pattern.digit, row);
   return walkComputedCells(draws, pattern, cells, row);
 }
 
-// The portable form of walkQuietCells, one cell after the other.
+// The portable form of walkQuietCells, one cell after the other, which
+// gives the shown cells in `shown`.
 size_t walkQuietCellsSerially(DrawStream& draws, const CellPattern& pattern, size_t cells,
                               char* row, ShownCells& shown);
 
-// Sets the cells of a walk from column `first` on that show the pattern's shown digit.
-inline void setShownCells(RowWindow& window, const CellPattern& pattern, int16_t first,
-                          const ShownCells& shown) {
+// Sets the cells from column `first` on that the last walk of `pattern`
+// found to show its shown digit, if it shows any.
+inline void setShownCells(RowWindow& window, const CellPattern& pattern, const DrawStream& draws,
+                          int16_t first) {
+  if (!pattern.showsDigits()) return;
+  const ShownCells& shown = draws.shownCells();
   for (size_t n = 0; n < shown.count; ++n) {
     window.setCell(first + shown.places[n], pattern.shownDigit);
   }
@@ -241,9 +243,8 @@ void scanRowFrom(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int
     const size_t limit = static_cast<size_t>(std::min<int>(run.stop, columns + 1) - j);
     if (row == nullptr && run.pattern.writesDigits()) row = window.newest();
     char* at = row == nullptr ? nullptr : row + j - 1;
-    ShownCells shown;
-    const size_t walked = walkQuietCells(draws, run.pattern, limit, at, shown);
-    setShownCells(window, run.pattern, j, shown);
+    const size_t walked = walkQuietCells(draws, run.pattern, limit, at);
+    setShownCells(window, run.pattern, draws, j);
     j = static_cast<int16_t>(j + walked);
     if (j <= columns) {
       recipe.pictureCell(draws, window, i, j);
@@ -280,10 +281,9 @@ concept LineRecipe = ScanningRecipe<R> && requires(R recipe, int32_t i, int16_t 
 // enough to be inlined into the frame's pass.
 template <LineRecipe R>
 [[gnu::noinline]] void scanRowFromEvent(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
-                                        int16_t j, int16_t columns, const CellPattern& pattern,
-                                        const ShownCells& shown) {
+                                        int16_t j, int16_t columns) {
   window.standIn(recipe.quietLine(i, columns), columns);
-  setShownCells(window, pattern, 1, shown);
+  setShownCells(window, recipe.quietRun(i, 1).pattern, draws, 1);
   if (j > columns) return;
   recipe.pictureCell(draws, window, i, j);
   scanRowFrom(recipe, draws, window, i, static_cast<int16_t>(j + 1), columns);
@@ -311,11 +311,12 @@ bool scanRowUnlessQuiet(R& recipe, DrawStream& draws, RowWindow& window, int32_t
   }
   // Cells of this kind write nothing into the row while they are quiet.
   const size_t limit = static_cast<size_t>(std::min<int>(run.stop, columns + 1) - 1);
-  ShownCells shown;
-  const size_t quiet = walkQuietCells(draws, run.pattern, limit, nullptr, shown);
-  if (quiet == static_cast<size_t>(columns) && shown.count == 0) return true;
-  scanRowFromEvent(recipe, draws, window, i, static_cast<int16_t>(1 + quiet), columns, run.pattern,
-                   shown);
+  const size_t quiet = walkQuietCells(draws, run.pattern, limit, nullptr);
+  if (quiet == static_cast<size_t>(columns) &&
+      (!run.pattern.showsDigits() || draws.shownCells().count == 0)) {
+    return true;
+  }
+  scanRowFromEvent(recipe, draws, window, i, static_cast<int16_t>(1 + quiet), columns);
   return false;
 }
 

@@ -49,7 +49,8 @@ void expectSameWalks(const CellPattern& pattern, const char* name) {
     std::string serialRow(cells, '.');
     ShownCells fastShown;
     ShownCells serialShown;
-    const size_t fastWalked = walkQuietCells(fast, pattern, cells, fastRow.data(), fastShown);
+    const size_t fastWalked = walkQuietCells(fast, pattern, cells, fastRow.data());
+    if (pattern.showsDigits()) fastShown = fast.shownCells();
     const size_t serialWalked =
         walkQuietCellsSerially(serial, pattern, cells, serialRow.data(), serialShown);
     ASSERT_EQ(fastWalked, serialWalked) << name << ", round " << round;
@@ -87,8 +88,7 @@ TEST(WalkQuietCellsTest, StopsBeforeTheFirstEvent) {
   // draw(50) yields 32 is the third, after two quiet ones.
   DrawStream draws(1);
   char row[8];
-  ShownCells shown;
-  EXPECT_EQ(walkQuietCells(draws, cellPattern({{50, 32}}), 8, row, shown), 2u);
+  EXPECT_EQ(walkQuietCells(draws, cellPattern({{50, 32}}), 8, row), 2u);
   EXPECT_EQ(draws.draw(50), 32);
   EXPECT_EQ(draws.draw(50), 40);
 }

@@ -310,7 +310,8 @@ size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int 
 }
 
 size_t DrawStream::findShownCells(uint64_t from, uint32_t stride, const ShownTest& shown,
-                                  size_t passed, ShownCells& out) {
+                                  size_t passed) {
+  ShownCells& out = shown_;
   // The hits of every offset, one after the other, up to the first past
   // the walk: those at the shown offset of a cell are its shown cells.
   RareHits& hits = rareHits(shown.test, shownHint_);

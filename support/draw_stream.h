@@ -109,19 +109,21 @@ class DrawStream {
   }
 
   // skipQuietCells for cells of no drawn digit in which a hit of `shown`
-  // makes no event: the cells passed whose draw meets it go into `out`.
+  // makes no event: the cells passed whose draw meets it are shownCells().
   // REQUIRES: what skipQuietCells requires; shown.test is rare as those of
   // `marks` are, and shown.offset < marks.stride tests nothing there.
-  size_t skipQuietCells(const StridedTest& marks, size_t cells, const ShownTest& shown,
-                        ShownCells& out) {
+  size_t skipQuietCells(const StridedTest& marks, size_t cells, const ShownTest& shown) {
     const uint64_t from = computed_ ? base_ + next_ : position_;
     const size_t passed = skipQuietCells(marks, cells);
-    out.count = 0;
+    shown_.count = 0;
     // Most walks end before the next draw of any cell or offset that meets
     // the test, which the last search for one found ahead.
     if (position_ <= shownQuietUntil_ && shown.test == shownTest_) return passed;
-    return findShownCells(from, static_cast<uint32_t>(marks.stride), shown, passed, out);
+    return findShownCells(from, static_cast<uint32_t>(marks.stride), shown, passed);
   }
+
+  // The shown cells of the last skipQuietCells with a ShownTest.
+  const ShownCells& shownCells() const { return shown_; }
 
   // Makes sure that the next `count` draws are computed, and returns the
   // position of the next draw in upper() and in the hits. The positions
@@ -204,8 +206,7 @@ class DrawStream {
   size_t searchQuietCells(const StridedTest& marks, size_t cells, int digit, char* row);
   // The shown cells of the `passed` cells from position `from` on, which
   // skipQuietCells passed, and a search for the next one ahead of them.
-  size_t findShownCells(uint64_t from, uint32_t stride, const ShownTest& shown, size_t passed,
-                        ShownCells& out);
+  size_t findShownCells(uint64_t from, uint32_t stride, const ShownTest& shown, size_t passed);
   // Whether a cell starts `distance` draws past the start of another.
   // REQUIRES: 1 <= stride <= StridedTest::kMaxStride.
   static bool onGrid(uint32_t distance, uint32_t stride) {
@@ -285,6 +286,7 @@ class DrawStream {
   DrawTest shownTest_{};
   uint64_t shownQuietUntil_ = 0;
   size_t shownHint_ = 0;
+  ShownCells shown_;
   // Left uninitialized where they are written before they are read: a
   // stream that never computes draws touches none of their pages.
   std::array<uint16_t, kCapacity + kPadding> upper_;
