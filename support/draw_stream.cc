@@ -311,7 +311,6 @@ size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int 
 
 size_t DrawStream::findShownCells(uint64_t from, uint32_t stride, const ShownTest& shown,
                                   size_t passed) {
-  ShownCells& out = shown_;
   // The hits of every offset, one after the other, up to the first past
   // the walk: those at the shown offset of a cell are its shown cells.
   RareHits& hits = rareHits(shown.test, shownHint_);
@@ -320,16 +319,17 @@ size_t DrawStream::findShownCells(uint64_t from, uint32_t stride, const ShownTes
   for (;; ++hit) {
     hit = hits.next(hit, hit + kSearchAhead, 1, 0);
     if (hit >= position_) break;
-    if (hit < from + offset || !onGrid(static_cast<uint32_t>(hit - offset - from), stride))
+    if (hit < from + offset || !onGrid(static_cast<uint32_t>(hit - offset - from), stride)) {
       continue;
+    }
     const size_t place = static_cast<size_t>(cellsIn(hit - offset - from, stride));
-    if (out.count == ShownCells::kMax) {
+    if (shown_.count == ShownCells::kMax) {
       // The walk ends before this cell instead; the next one starts at it.
       passed = place;
       position_ = from + place * stride;
       break;
     }
-    out.places[out.count++] = static_cast<uint16_t>(place);
+    shown_.places[shown_.count++] = static_cast<uint16_t>(place);
   }
   shownTest_ = shown.test;
   shownQuietUntil_ = hit;
