@@ -7,6 +7,7 @@
 #endif
 
 #include "support/long_cell_digits.h"
+#include "support/vector_width.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void writeDigitsSerially(const uint16_t* draws, size_t stride, size_t cells, cha
 // draws apart, the first at draws[0].
 void writeDigits(const uint16_t* draws, size_t stride, size_t cells, char* row) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) {
+  if (processorRuns(Extension::kAvx2)) {
     if (stride == 2) return writeDigitsOfPairs(draws, cells, row);
     if (stride == 3) return writeDigitsOfTriples(draws, cells, row);
   }

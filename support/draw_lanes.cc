@@ -202,7 +202,7 @@ void DrawLanes::restart(uint32_t state) {
 
 void DrawLanes::jump(uint64_t draws) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) {
+  if (processorRuns(Extension::kAvx2)) {
     const DrawJump jump = drawJump(draws % (uint64_t{1} << 31));
     jumpLanesAvx2(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), jump);
     return;

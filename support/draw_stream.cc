@@ -186,7 +186,7 @@ void splitByParitySerially(const uint64_t* bits, size_t firstWord, size_t endWor
 void splitByParity(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,
                    uint32_t* odd, VectorWidth width) {
 #if defined(__x86_64__)
-  if (width == VectorWidth::kAvx512 && __builtin_cpu_supports("bmi2")) {
+  if (width == VectorWidth::kAvx512 && processorRuns(Extension::kBmi2)) {
     splitByParityByExtraction(bits, firstWord, endWord, even, odd);
     return;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "support/draw_lanes.h"
+#include "support/vector_width.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -66,7 +67,7 @@ void layOutSerially(std::array<uint32_t, kChains> y, DrawJump step, uint32_t cou
 // y is y[r] for the first cell of chain r and moves on by `step`.
 void layOut(const std::array<uint32_t, kChains>& y, DrawJump step, uint32_t count, char* out) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return layOutAvx2(y, step, count, out);
+  if (processorRuns(Extension::kAvx2)) return layOutAvx2(y, step, count, out);
 #endif
   layOutSerially(y, step, count, out);
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "support/random_source.h"
+#include "support/vector_width.h"
 
 // Why the positions along a run are a polynomial of low degree. Let y run
 // over first + t. Then w = w_first (1 + x) with x = (a - 1) t / w_first, a
@@ -171,7 +172,7 @@ HitPositions::HitPositions(uint32_t state, DrawTest test) {
 
 HitPositions::Hits HitPositions::find(uint64_t from, uint32_t count) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return findWith<true>(from, count);
+  if (processorRuns(Extension::kAvx2)) return findWith<true>(from, count);
 #endif
   return findWith<false>(from, count);
 }

@@ -58,7 +58,7 @@ template <size_t (*kWriteChunk)(const uint16_t*, uint64_t, char*)>
 // Where AVX-512 is there, so are the bit extraction and count it takes.
 bool hasAvx512Digits() {
 #if defined(__x86_64__)
-  return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  return processorRuns(Extension::kBmi2) && processorRuns(Extension::kPopcnt);
 #else
   return false;
 #endif

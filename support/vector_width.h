@@ -1,20 +1,33 @@
 // The widths of vector instructions that the fast code may choose from at
-// run time, so that one binary runs on every x86-64 processor.
+// run time, so that one binary runs on every x86-64 processor, and the
+// other instruction set extensions it may use.
 
 #ifndef SUPPORT_VECTOR_WIDTH_H_
 #define SUPPORT_VECTOR_WIDTH_H_
 
+#include <array>
+#include <cstddef>
 #include <vector>
+
+enum class Extension { kAvx2, kAvx512bw, kBmi2, kPopcnt };
+inline constexpr size_t kExtensions = 4;
+
+// Which extensions this processor runs, by Extension, asked once.
+std::array<bool, kExtensions> probeExtensions();
+
+// Whether this processor runs `extension`.
+inline bool processorRuns(Extension extension) {
+  static const std::array<bool, kExtensions> runs = probeExtensions();
+  return runs[static_cast<size_t>(extension)];
+}
 
 enum class VectorWidth { kNone, kAvx2, kAvx512 };
 
 // The widest that this processor runs (AVX-512 with its byte and word
 // instructions).
 inline VectorWidth widestVectors() {
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx512bw")) return VectorWidth::kAvx512;
-  if (__builtin_cpu_supports("avx2")) return VectorWidth::kAvx2;
-#endif
+  if (processorRuns(Extension::kAvx512bw)) return VectorWidth::kAvx512;
+  if (processorRuns(Extension::kAvx2)) return VectorWidth::kAvx2;
   return VectorWidth::kNone;
 }
 
