@@ -1,6 +1,7 @@
 #include "support/rare_hits.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 
 #include "support/vector_width.h"
@@ -8,27 +9,35 @@
 namespace {
 
 constexpr size_t kMaxRanked = 64;
+// Values are compared a vector of this many at a time.
+constexpr size_t kRankLanes = 8;
 
 // Each of the n values of `values` into `out` at the count of those below
 // it. The values lie below 2^31, where they compare as signed ones do,
-// which vector lanes compare in one instruction.
-[[gnu::always_inline]] inline void rankInto(const int32_t* values, size_t n, uint32_t* out) {
+// which vector lanes compare in one instruction; `values` holds `padded`
+// of them, n and after them the largest value, which lies below none.
+[[gnu::always_inline]] inline void rankInto(const int32_t* values, size_t n, size_t padded,
+                                            uint32_t* out) {
   for (size_t i = 0; i < n; ++i) {
     int32_t below = 0;
-    for (size_t k = 0; k < n; ++k) below += values[k] < values[i];
+    for (size_t k = 0; k < padded; ++k) below += values[k] < values[i];
     out[below] = static_cast<uint32_t>(values[i]);
   }
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void rankIntoAvx2(const int32_t* values, size_t n, uint32_t* out) {
-  rankInto(values, n, out);
+[[gnu::target("avx2")]] void rankIntoAvx2(const int32_t* values, size_t n, size_t padded,
+                                          uint32_t* out) {
+  rankInto(values, n, padded, out);
 }
 #endif
 
 // Puts values in order. A bucket holds a few dozen hits at random offsets,
 // whose comparisons a sort branching on them would mispredict about once a
-// hit: each value's place is the count of those below it instead.
+// hit: each value's place is the count of those below it instead, compared
+// with whole vectors of values, so that the number of values left over
+// after the last whole vector, which changes from bucket to bucket, is no
+// branch either.
 // REQUIRES: no two values are equal, as no two hits are; all are below 2^31.
 void sortDistinct(uint32_t* first, uint32_t* last) {
   const size_t n = static_cast<size_t>(last - first);
@@ -37,11 +46,13 @@ void sortDistinct(uint32_t* first, uint32_t* last) {
     return;
   }
   int32_t values[kMaxRanked];
+  const size_t padded = (n + kRankLanes - 1) / kRankLanes * kRankLanes;
   std::copy(first, last, values);
+  std::fill(values + n, values + padded, std::numeric_limits<int32_t>::max());
 #if defined(__x86_64__)
-  if (widestVectors() != VectorWidth::kNone) return rankIntoAvx2(values, n, first);
+  if (widestVectors() != VectorWidth::kNone) return rankIntoAvx2(values, n, padded, first);
 #endif
-  rankInto(values, n, first);
+  rankInto(values, n, padded, first);
 }
 
 }  // namespace
