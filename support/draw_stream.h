@@ -17,6 +17,7 @@
 #include "support/draw_lanes.h"
 #include "support/draw_test.h"
 #include "support/drawn_digits.h"
+#include "support/huge_page_arena.h"
 #include "support/random_source.h"
 #include "support/rare_hits.h"
 #include "support/vector_draw_test.h"
@@ -273,7 +274,9 @@ class DrawStream {
   uint64_t quietFrom_ = 0;
   uint64_t eventAt_ = 0;
   bool eventFound_ = false;
-  // The hits of the rare tests met so far, and those tests, looked up often.
+  // The hits of the rare tests met so far, and those tests, looked up often;
+  // the hits are kept in the arena, which outlives them.
+  HugePageArena arena_;
   std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
   std::array<DrawTest, kMaxRareTests> rareTests_{};
   size_t rareTestsKnown_ = 0;

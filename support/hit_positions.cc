@@ -150,7 +150,10 @@ size_t findInRunSerially(Differences d, uint32_t length, uint32_t from, uint32_t
 
 }  // namespace
 
-HitPositions::HitPositions(uint32_t state, DrawTest test) {
+HitPositions::HitPositions(uint32_t state, DrawTest test, HugePageArena* arena)
+    : found_(DefaultInitAllocator<uint32_t>(arena)),
+      hits_(DefaultInitAllocator<uint32_t>(arena)),
+      bucketEnds_(DefaultInitAllocator<uint32_t>(arena)) {
   // Position p is the draw that leaves y after p + 1 steps.
   const StepCounter counter(state - 1);
   for (uint32_t upper = test.value; upper <= 32768; upper += test.bound) {

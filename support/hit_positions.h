@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/draw_test.h"
+#include "support/huge_page_arena.h"
 #include "support/uninitialized_vector.h"
 
 class HitPositions {
@@ -37,9 +38,10 @@ class HitPositions {
 
   // Position 0 is the draw after the one that left a random source at
   // `state`. The work of a call of find() grows with the number of upper
-  // halves that meet the test, about 32768 / bound.
+  // halves that meet the test, about 32768 / bound. The hits' buffers come
+  // from `arena` where one is given.
   // REQUIRES: test.tests().
-  HitPositions(uint32_t state, DrawTest test);
+  HitPositions(uint32_t state, DrawTest test, HugePageArena* arena = nullptr);
   HitPositions(const HitPositions&) = delete;
   HitPositions& operator=(const HitPositions&) = delete;
 
@@ -76,7 +78,7 @@ class HitPositions {
   // them, and by bucket.
   UninitializedVector<uint32_t> found_;
   UninitializedVector<uint32_t> hits_;
-  std::vector<uint32_t> bucketEnds_;
+  UninitializedVector<uint32_t> bucketEnds_;
 };
 
 #endif  // SUPPORT_HIT_POSITIONS_H_

@@ -77,7 +77,8 @@ TEST(HitPositionsTest, SameAsMakingEveryDraw) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint32_t> expected = hitsOneByOne(c.state, c.test, c.from, c.count);
-    HitPositions positions(c.state, c.test);
+    HugePageArena arena;
+    HitPositions positions(c.state, c.test, &arena);
     EXPECT_EQ(inOrder(positions.find(c.from, c.count)), expected);
     EXPECT_EQ(inOrder(positions.findSerially(c.from, c.count)), expected);
   }

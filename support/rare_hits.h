@@ -32,11 +32,13 @@ class RareHits {
   static constexpr uint16_t kMinWindowBound = 1000;
 
   // Position 0 is the draw after the one that left a random source at
-  // `state`; hits are found `window` draws at a time.
-  // REQUIRES: test.bound >= kMinBound, 1 <= window <= HitPositions::kMaxCount.
-  RareHits(uint32_t state, DrawTest test, uint32_t window = kWindow)
+  // `state`; hits are found `window` draws at a time, and kept in `arena`
+  // where one is given. REQUIRES: test.bound >= kMinBound,
+  // 1 <= window <= HitPositions::kMaxCount.
+  RareHits(uint32_t state, DrawTest test, uint32_t window = kWindow,
+           HugePageArena* arena = nullptr)
       : stepped_(state, test), test_(test), window_(window) {
-    if (test.bound >= kMinWindowBound) positions_.emplace(state, test);
+    if (test.bound >= kMinWindowBound) positions_.emplace(state, test, arena);
   }
   RareHits(const RareHits&) = delete;
   RareHits& operator=(const RareHits&) = delete;
