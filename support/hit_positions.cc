@@ -60,13 +60,15 @@ class StepCounter {
     // The n with a^n = h. Since a^(2^i) = 1 + 2^(i+2) (mod 2^(i+3)), once
     // the bits of n below i are divided out of h, h is 1 modulo 2^(i+2), and
     // bit i of n is set exactly when h is not 1 modulo 2^(i+3).
+    // The bits are as likely set as not: chosen without a branch, which
+    // would mispredict on every other bit.
     uint64_t h = unitOf(y) * fromInverse_ & kUnitMask;
     uint32_t n = 0;
     for (int i = 0; i < kPositionBits; ++i) {
-      if ((h & ((uint64_t{8} << i) - 1)) != 1) {
-        h = h * inversePowers_[i] & kUnitMask;
-        n |= uint32_t{1} << i;
-      }
+      const bool set = (h & ((uint64_t{8} << i) - 1)) != 1;
+      const uint64_t factor = 1 ^ ((inversePowers_[i] ^ 1) & (0 - uint64_t{set}));
+      h = h * factor & kUnitMask;
+      n |= uint32_t{set} << i;
     }
     return n;
   }
@@ -77,6 +79,38 @@ class StepCounter {
 };
 
 using Differences = std::array<std::array<uint32_t, HitPositions::kLanes>, HitPositions::kOrders>;
+using WideDifferences =
+    std::array<std::array<uint32_t, HitPositions::kWideLanes>, HitPositions::kOrders>;
+
+// The differences of the sequences of `values` (lane by lane, values[m] for
+// m = 0 .. kOrders-1) from the values.
+template <size_t kCount>
+std::array<std::array<uint32_t, kCount>, HitPositions::kOrders> differencesOf(
+    std::array<std::array<uint32_t, kCount>, HitPositions::kOrders> values) {
+  for (int k = 1; k < HitPositions::kOrders; ++k) {
+    for (int m = HitPositions::kOrders - 1; m >= k; --m) {
+      for (size_t r = 0; r < kCount; ++r) values[m][r] -= values[m - 1][r];
+    }
+  }
+  return values;
+}
+
+// The differences of the wide lanes from those of the narrow ones: wide lane
+// r takes narrow lane r at every even step, wide lane r + kLanes at every
+// odd one. Their positions are polynomials of no higher degree, so that
+// kOrders differences still step them on exactly.
+WideDifferences widen(Differences d) {
+  constexpr int kLanes = HitPositions::kLanes;
+  WideDifferences values{};
+  for (int m = 0; m < 2 * HitPositions::kOrders; ++m) {
+    for (int r = 0; r < kLanes; ++r)
+      values[m / 2][static_cast<size_t>(r + kLanes * (m % 2))] = d[0][r];
+    for (int k = 0; k + 1 < HitPositions::kOrders; ++k) {
+      for (int r = 0; r < kLanes; ++r) d[k][r] += d[k + 1][r];
+    }
+  }
+  return differencesOf(values);
+}
 
 #if defined(__x86_64__)
 
@@ -128,6 +162,35 @@ template <bool kSparse>
   return n;
 }
 
+// findInRunAvx2 with 16 lanes, packed by compression.
+template <bool kSparse>
+[[gnu::target("avx512f")]] size_t findInRunAvx512(const WideDifferences& differences,
+                                                  uint32_t length, uint32_t from, uint32_t count,
+                                                  uint32_t* out) {
+  __m512i d[HitPositions::kOrders];
+  for (int k = 0; k < HitPositions::kOrders; ++k) d[k] = _mm512_loadu_si512(differences[k].data());
+  d[0] = _mm512_sub_epi32(d[0], _mm512_set1_epi32(static_cast<int>(from)));
+  const __m512i mask = _mm512_set1_epi32(static_cast<int>(kPositionMask));
+  const __m512i limit = _mm512_set1_epi32(static_cast<int>(count));
+  size_t n = 0;
+  for (uint32_t t = 0; t < length; t += HitPositions::kWideLanes) {
+    const __m512i position = _mm512_and_si512(d[0], mask);
+    uint32_t lanes = _mm512_cmplt_epu32_mask(position, limit);
+    if (length - t < HitPositions::kWideLanes) lanes &= (uint32_t{1} << (length - t)) - 1;
+    if (!kSparse || lanes != 0) {
+      _mm512_storeu_si512(out + n,
+                          _mm512_maskz_compress_epi32(static_cast<__mmask16>(lanes), position));
+      n += static_cast<size_t>(std::popcount(lanes));
+    }
+    d[0] = _mm512_add_epi32(d[0], d[1]);
+    d[1] = _mm512_add_epi32(d[1], d[2]);
+    d[2] = _mm512_add_epi32(d[2], d[3]);
+    d[3] = _mm512_add_epi32(d[3], d[4]);
+    d[4] = _mm512_add_epi32(d[4], d[5]);
+  }
+  return n;
+}
+
 #endif
 
 size_t findInRunSerially(Differences d, uint32_t length, uint32_t from, uint32_t count,
@@ -160,32 +223,26 @@ HitPositions::HitPositions(uint32_t state, DrawTest test, HugePageArena* arena)
     // The states with this upper half, of which the generator's are 1 .. 2^31.
     const uint64_t first = std::max<uint64_t>(uint64_t{upper} << 16, 1) - 1;
     const uint64_t end = std::min<uint64_t>(uint64_t{upper + 1} << 16, (uint64_t{1} << 31) + 1) - 1;
-    Run run{static_cast<uint32_t>(end - first), {}};
-    for (int r = 0; r < kLanes; ++r) {
-      std::array<uint32_t, kOrders> value;
-      for (int m = 0; m < kOrders; ++m) value[m] = counter.stepsTo(first + r + kLanes * m) - 1;
-      for (int k = 1; k < kOrders; ++k) {
-        for (int m = kOrders - 1; m >= k; --m) value[m] -= value[m - 1];
-      }
-      for (int k = 0; k < kOrders; ++k) run.differences[k][r] = value[k];
+    Run run{static_cast<uint32_t>(end - first), {}, {}};
+    Differences values;
+    for (int m = 0; m < kOrders; ++m) {
+      for (int r = 0; r < kLanes; ++r) values[m][r] = counter.stepsTo(first + r + kLanes * m) - 1;
     }
+    run.differences = differencesOf(values);
+    run.wideDifferences = widen(run.differences);
     runs_.push_back(run);
   }
 }
 
-HitPositions::Hits HitPositions::find(uint64_t from, uint32_t count) {
-#if defined(__x86_64__)
-  if (processorRuns(Extension::kAvx2)) return findWith<true>(from, count);
-#endif
-  return findWith<false>(from, count);
+HitPositions::Hits HitPositions::find(uint64_t from, uint32_t count, VectorWidth width) {
+  return findWith(from, count, width);
 }
 
 HitPositions::Hits HitPositions::findSerially(uint64_t from, uint32_t count) {
-  return findWith<false>(from, count);
+  return findWith(from, count, VectorWidth::kNone);
 }
 
-template <bool kVector>
-HitPositions::Hits HitPositions::findWith(uint64_t from, uint32_t count) {
+HitPositions::Hits HitPositions::findWith(uint64_t from, uint32_t count, VectorWidth width) {
   // Positions are taken modulo 2^31, the period of the stream.
   const uint32_t start = static_cast<uint32_t>(from);
   // Under one position in 64 of the period in the window: fewer than one
@@ -202,15 +259,23 @@ HitPositions::Hits HitPositions::findWith(uint64_t from, uint32_t count) {
     longest = std::max(longest, run.length);
   }
   const auto expected = static_cast<size_t>(values * count >> 31);
-  const size_t room = expected + 4 * static_cast<size_t>(std::sqrt(expected)) + longest + kLanes;
+  const size_t room =
+      expected + 4 * static_cast<size_t>(std::sqrt(expected)) + longest + kWideLanes;
   if (found_.size() < room) found_.resize(room);
   size_t n = 0;
   for (const Run& run : runs_) {
     // Room for every value of the run, and for the whole vector stored last.
-    if (found_.size() < n + run.length + kLanes) found_.resize(2 * (n + run.length + kLanes));
+    if (found_.size() < n + run.length + kWideLanes) {
+      found_.resize(2 * (n + run.length + kWideLanes));
+    }
     uint32_t* out = found_.data() + n;
 #if defined(__x86_64__)
-    if constexpr (kVector) {
+    if (width == VectorWidth::kAvx512) {
+      n += sparse ? findInRunAvx512<true>(run.wideDifferences, run.length, start, count, out)
+                  : findInRunAvx512<false>(run.wideDifferences, run.length, start, count, out);
+      continue;
+    }
+    if (width == VectorWidth::kAvx2) {
       n += sparse ? findInRunAvx2<true>(run.differences, run.length, start, count, out)
                   : findInRunAvx2<false>(run.differences, run.length, start, count, out);
       continue;

@@ -23,14 +23,18 @@
 #include "support/draw_test.h"
 #include "support/huge_page_arena.h"
 #include "support/uninitialized_vector.h"
+#include "support/vector_width.h"
 
 class HitPositions {
  public:
   // The most draws one call of find() looks at.
   static constexpr uint32_t kMaxCount = uint32_t{1} << 30;
   // The values of a run are taken in kLanes interleaved sequences, along
-  // each of which the steps are a polynomial of degree below kOrders.
+  // each of which the steps are a polynomial of degree below kOrders; and
+  // by AVX-512 vectors in twice as many, whose polynomials are those of
+  // every other value of the kLanes sequences.
   static constexpr int kLanes = 8;
+  static constexpr int kWideLanes = 2 * kLanes;
   static constexpr int kOrders = 6;
   // Hits are put in order by buckets of 2^kBucketBits draws only: the
   // order within a bucket is left to be made where it is needed.
@@ -54,9 +58,10 @@ class HitPositions {
     std::span<const uint32_t> bucketEnds;
   };
 
-  // The draws at positions from .. from + count - 1 that meet the test.
-  // REQUIRES: count <= kMaxCount.
-  Hits find(uint64_t from, uint32_t count);
+  // The draws at positions from .. from + count - 1 that meet the test,
+  // found with vectors of `width` at most.
+  // REQUIRES: count <= kMaxCount; the processor runs `width`.
+  Hits find(uint64_t from, uint32_t count, VectorWidth width = widestVectors());
 
   // The portable form of find().
   Hits findSerially(uint64_t from, uint32_t count);
@@ -68,10 +73,10 @@ class HitPositions {
   struct Run {
     uint32_t length;
     std::array<std::array<uint32_t, kLanes>, kOrders> differences;
+    std::array<std::array<uint32_t, kWideLanes>, kOrders> wideDifferences;
   };
 
-  template <bool kVector>
-  Hits findWith(uint64_t from, uint32_t count);
+  Hits findWith(uint64_t from, uint32_t count, VectorWidth width);
 
   std::vector<Run> runs_;
   // The hits in the order they are found, with room for a whole run after

@@ -7,16 +7,16 @@
 
 #include "support/draw_lanes.h"
 #include "support/random_source.h"
+#include "support/vector_width.h"
 
 namespace {
 
 // The offsets from `from` of the draws among from .. from + count - 1 that
 // meet `test`, found by making every draw.
-std::vector<uint32_t> hitsOneByOne(uint32_t state, DrawTest test, uint64_t from,
-                                   uint32_t count) {
+std::vector<uint32_t> hitsOneByOne(uint32_t state, DrawTest test, uint64_t from, uint32_t count) {
   const DrawJump jump = drawJump(from);
-  RandomSource random(((jump.multiplier * (state - 1) + jump.increment) & RandomSource::kStateMask) +
-                      1);
+  RandomSource random(
+      ((jump.multiplier * (state - 1) + jump.increment) & RandomSource::kStateMask) + 1);
   std::vector<uint32_t> hits;
   for (uint32_t n = 0; n < count; ++n) {
     if (test.metBy(static_cast<uint16_t>((random.draw(1), random.state()) >> 16))) {
@@ -70,6 +70,9 @@ TEST(HitPositionsTest, SameAsMakingEveryDraw) {
       {"32768 first", stateBeforeTheLargest(), {4096, 0}, 0, 1000000},
       {"state 0x80000000", 0x80000000u, {2048, 0}, 0, 1000000},
       {"state 0", 0, {2048, 0}, 0, 1000000},
+      // A window of more than one draw in 64 of the period, where every
+      // vector of positions is stored.
+      {"dense window", 174410968, {3000, 0}, 5, 40000000},
       // Windows too short for a single hit or a whole vector.
       {"one draw", stateBeforeTheLargest(), {4096, 0}, 0, 1},
       {"no draw", 136533001, {30000, 0}, 0, 0},
@@ -79,7 +82,10 @@ TEST(HitPositionsTest, SameAsMakingEveryDraw) {
     const std::vector<uint32_t> expected = hitsOneByOne(c.state, c.test, c.from, c.count);
     HugePageArena arena;
     HitPositions positions(c.state, c.test, &arena);
-    EXPECT_EQ(inOrder(positions.find(c.from, c.count)), expected);
+    for (VectorWidth width : vectorWidths()) {
+      SCOPED_TRACE(static_cast<int>(width));
+      EXPECT_EQ(inOrder(positions.find(c.from, c.count, width)), expected);
+    }
     EXPECT_EQ(inOrder(positions.findSerially(c.from, c.count)), expected);
   }
 }
