@@ -103,8 +103,9 @@ WideDifferences widen(Differences d) {
   constexpr int kLanes = HitPositions::kLanes;
   WideDifferences values{};
   for (int m = 0; m < 2 * HitPositions::kOrders; ++m) {
-    for (int r = 0; r < kLanes; ++r)
+    for (int r = 0; r < kLanes; ++r) {
       values[m / 2][static_cast<size_t>(r + kLanes * (m % 2))] = d[0][r];
+    }
     for (int k = 0; k + 1 < HitPositions::kOrders; ++k) {
       for (int r = 0; r < kLanes; ++r) d[k][r] += d[k + 1][r];
     }
