@@ -386,7 +386,8 @@ RareHits& DrawStream::lookUpRareHits(DrawTest test, size_t& hint) {
   // is taken over, and its hits found again when needed.
   const size_t slot = rareTestsKnown_ < kMaxRareTests ? rareTestsKnown_++ : 0;
   rareTests_[slot] = test;
-  rareHits_[slot] = std::make_unique<RareHits>(start_, test, rareWindow_, &arena_);
+  rareHits_[slot] =
+      std::make_unique<RareHits>(start_, test, rareWindow_, arena_ ? &*arena_ : nullptr);
   hint = slot;
   return *rareHits_[slot];
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "support/draw_lanes.h"
 #include "support/draw_test.h"
@@ -62,6 +63,10 @@ class DrawStream {
   static constexpr size_t kMaxRareTests = 8;
   // The shortest window of draws whose hits are found at once.
   static constexpr uint32_t kMinRareWindow = uint32_t{1} << 20;
+  // The shortest window whose hits are kept in huge pages: a huge page
+  // costs about as much as 64 ordinary ones, the hits of 2^27 draws of a
+  // test of bound 3000 (test 08's) touch about 90.
+  static constexpr uint32_t kMinHugePageWindow = uint32_t{1} << 27;
 
   // Continues where a random source with `state` stands. `expectedDraws`,
   // about how many draws the stream will make, sets the windows in which
@@ -74,6 +79,7 @@ class DrawStream {
     // Draws from a block's end on are read, for their hits to be cleared,
     // before any block reaches them.
     std::fill(upper_.begin() + kBlock, upper_.end(), uint16_t{0});
+    if (rareWindow_ >= kMinHugePageWindow) arena_.emplace();
   }
   DrawStream(const DrawStream&) = delete;
   DrawStream& operator=(const DrawStream&) = delete;
@@ -275,8 +281,8 @@ class DrawStream {
   uint64_t eventAt_ = 0;
   bool eventFound_ = false;
   // The hits of the rare tests met so far, and those tests, looked up often;
-  // the hits are kept in the arena, which outlives them.
-  HugePageArena arena_;
+  // the hits of long windows are kept in the arena, which outlives them.
+  std::optional<HugePageArena> arena_;
   std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
   std::array<DrawTest, kMaxRareTests> rareTests_{};
   size_t rareTestsKnown_ = 0;
