@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "support/test_params.h"
+#include "support/vector_width.h"
 
 class RowWindow {
  public:
@@ -56,16 +57,33 @@ class RowWindow {
   }
 
   // Copies `length` bytes into every slot at byte `firstByte`, from slot 0
-  // up to slot -(S-1): slot -a takes them from lines + a * lineStep.
-  // REQUIRES: length <= kMaxSide; firstByte + length <= kRowBytes - 1.
-  void pasteLines(int firstByte, const char* lines, ptrdiff_t lineStep, size_t length) {
+  // up to slot -(S-1): slot -a takes them from lines + a * lineStep. With
+  // vectors of `width` at most.
+  // REQUIRES: length <= kMaxSide; firstByte + length <= kRowBytes - 1; the
+  // processor runs `width`.
+  void pasteLines(int firstByte, const char* lines, ptrdiff_t lineStep, size_t length,
+                  VectorWidth width = widestVectors()) {
     static_assert(kMaxSide <= 64);
+    // A paste copies dozens of short lines: two overlapping copies of a
+    // fixed size cost less than a call of memcpy each.
     if (length >= 32) {
-      pasteLinesBy<32>(firstByte, lines, lineStep, length);
+      if (width >= VectorWidth::kAvx2) {
+        pasteLinesOf32Avx2(firstByte, lines, lineStep, length);
+        return;
+      }
+      pasteLinesWith(firstByte, lines, lineStep, [length](char* to, const char* from) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + length - 32, from + length - 32, 32);
+      });
     } else if (length >= 16) {
-      pasteLinesBy<16>(firstByte, lines, lineStep, length);
+      pasteLinesWith(firstByte, lines, lineStep, [length](char* to, const char* from) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + length - 16, from + length - 16, 16);
+      });
     } else {
-      pasteLinesBy<1>(firstByte, lines, lineStep, length);
+      pasteLinesWith(firstByte, lines, lineStep, [length](char* to, const char* from) {
+        for (size_t n = 0; n < length; ++n) to[n] = from[n];
+      });
     }
   }
 
@@ -120,28 +138,25 @@ class RowWindow {
   // wait on false dependencies between their loads and stores.
   static constexpr size_t kStride = 1088;
 
-  // pasteLines with lines copied kPiece bytes at a time: a paste copies
-  // dozens of short lines, and two overlapping copies of a fixed size cost
-  // less than a call of memcpy each. REQUIRES: kPiece <= length < 2 * kPiece,
-  // or kPiece == 1.
-  template <size_t kPiece>
-  void pasteLinesBy(int firstByte, const char* lines, ptrdiff_t lineStep, size_t length) {
+  // pasteLines with each line copied by copyLine(to, from).
+  template <class CopyLine>
+  void pasteLinesWith(int firstByte, const char* lines, ptrdiff_t lineStep, CopyLine copyLine) {
     // The slots from the newest to the last buffer, then from the first on.
     int index = newest_;
     for (const int end : {side_, newest_}) {
       char* to = buffers_.get() + static_cast<size_t>(index) * kStride + firstByte;
       for (; index < end; ++index, to += kStride, lines += lineStep) {
         if (standIns_[static_cast<size_t>(index)] != nullptr) rowAt(index);
-        if constexpr (kPiece == 1) {
-          for (size_t n = 0; n < length; ++n) to[n] = lines[n];
-        } else {
-          std::memcpy(to, lines, kPiece);
-          std::memcpy(to + length - kPiece, lines + length - kPiece, kPiece);
-        }
+        copyLine(to, lines);
       }
       index = 0;
     }
   }
+
+  // pasteLines for lines of 32 to 63 bytes, in two copies of 32 bytes, each
+  // one load and one store of an AVX2 vector (the compiler's copies of 32
+  // bytes take two of each). REQUIRES: the processor runs AVX2.
+  void pasteLinesOf32Avx2(int firstByte, const char* lines, ptrdiff_t lineStep, size_t length);
 
   // The row in buffer `index`, its stand-in and the changes to it copied
   // into it first where it has one.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/vector_width.h"
 
 namespace {
 
@@ -60,6 +63,34 @@ TEST(RowWindowTest, PastedLinesLandInEverySlotAndCopyAStandInFirst) {
   EXPECT_EQ(std::string(window.oldest(), 10), "0000bb0000");
 }
 
+// Lines of every length class the copies tell apart, at offsets in and
+// across cache lines, with the slots wrapping round the buffers: each slot
+// holds its line and nothing beside it changes.
+TEST(RowWindowTest, PastedLinesOfEveryLength) {
+  constexpr int kSide = 5;
+  const std::vector<VectorWidth> widths = vectorWidths();
+  for (const VectorWidth width : widths) {
+    for (const size_t length : {1, 15, 16, 31, 32, 33, 50, 63}) {
+      for (const int firstByte : {0, 7, 60, 900}) {
+        SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(width) << " length "
+                                        << length << " at " << firstByte);
+        RowWindow window(kSide);
+        ASSERT_TRUE(window.allocated());
+        for (int n = 0; n < 3; ++n) window.rotate();  // slot 0 in the middle of the buffers
+        for (int a = 0; a < kSide; ++a) std::memset(window.slot(-a), '.', 1000);
+        std::string lines;
+        for (size_t n = 0; n < kSide * length; ++n) lines += static_cast<char>('a' + n % 26);
+        window.pasteLines(firstByte, lines.data(), static_cast<ptrdiff_t>(length), length, width);
+        for (int a = 0; a < kSide; ++a) {
+          std::string expected(1000, '.');
+          expected.replace(static_cast<size_t>(firstByte), length, lines, a * length, length);
+          EXPECT_EQ(std::string(window.slot(-a), 1000), expected) << "slot -" << a;
+        }
+      }
+    }
+  }
+}
+
 // The row that a stand-in and its changes show.
 std::string changedLine(const RowWindow& window, int columns) {
   std::string row(window.oldestStandIn(), static_cast<size_t>(columns));
@@ -80,14 +111,17 @@ TEST(RowWindowTest, SetCellKeepsAStandInWithAFewChanges) {
       // Kept as the line, or the line and its changes.
       {"the line's digits", {{2, '1'}, {5, '0'}}, true, "0101010101"},
       {"changes left to right", {{1, '1'}, {4, '0'}, {7, '1'}, {10, '0'}}, true, "1100011100"},
-      {"as many changes as kept", {{1, '1'}, {2, '0'}, {3, '1'}, {4, '0'}, {5, '1'}, {6, '0'}},
-       true, "1010100101"},
+      {"as many changes as kept",
+       {{1, '1'}, {2, '0'}, {3, '1'}, {4, '0'}, {5, '1'}, {6, '0'}},
+       true,
+       "1010100101"},
       // Copied into the slot, then set.
       {"a change set back", {{3, '1'}, {3, '0'}}, false, "0101010101"},
       {"right to left", {{6, '0'}, {2, '0'}}, false, "0001000101"},
       {"more changes than kept",
        {{1, '1'}, {2, '0'}, {3, '1'}, {4, '0'}, {5, '1'}, {6, '0'}, {7, '1'}},
-       false, "1010101101"},
+       false,
+       "1010101101"},
   };
   for (const Case& c : cases) {
     RowWindow window(2);
