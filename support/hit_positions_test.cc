@@ -26,12 +26,16 @@ std::vector<uint32_t> hitsOneByOne(uint32_t state, DrawTest test, uint64_t from,
   return hits;
 }
 
-// The state whose next is 0x80000000, the one state with upper half 32768.
-uint32_t stateBeforeTheLargest() {
+// The state after which the generator's y is `y`: y = a (state - 1) + a =
+// a state, so that state = y / a.
+uint32_t stateBefore(uint32_t y) {
   uint32_t inverse = RandomSource::kMultiplier;  // 1/a modulo 2^32, by Newton's iteration
   for (int n = 0; n < 5; ++n) inverse *= 2 - RandomSource::kMultiplier * inverse;
-  return (inverse * RandomSource::kStateMask) & RandomSource::kStateMask;
+  return (inverse * y) & RandomSource::kStateMask;
 }
+
+// The state whose next is 0x80000000, the one state with upper half 32768.
+uint32_t stateBeforeTheLargest() { return stateBefore(RandomSource::kStateMask); }
 
 // The hits, each bucket checked to hold its own offsets and then sorted.
 std::vector<uint32_t> inOrder(const HitPositions::Hits& hits) {
@@ -70,6 +74,9 @@ TEST(HitPositionsTest, SameAsMakingEveryDraw) {
       {"32768 first", stateBeforeTheLargest(), {4096, 0}, 0, 1000000},
       {"state 0x80000000", 0x80000000u, {2048, 0}, 0, 1000000},
       {"state 0", 0, {2048, 0}, 0, 1000000},
+      // State 65536 at position 0, the first past the run of upper half 0,
+      // which is one value short of 2^16: no lane may step past its end.
+      {"past a short run", stateBefore(65535), {2048, 0}, 0, 1000000},
       // A window of more than one draw in 64 of the period, where every
       // vector of positions is stored.
       {"dense window", 174410968, {3000, 0}, 5, 40000000},
