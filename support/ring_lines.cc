@@ -10,6 +10,7 @@ size_t RingLines::ringSizeFor(size_t length) {
 RingLines::RingLines(FileWriter& file, size_t length)
     : file_(file),
       length_(length),
+      lineEnd_{static_cast<int16_t>(length), '\n'},
       // Where no whole number of lines fills the ring, places never meet
       // again: one place, never found again, does.
       places_(file.ringSize() % length == 0 ? file.ringSize() / length : 1),
@@ -35,5 +36,5 @@ void RingLines::appendCopy(Place& place, char* space, const char* line,
   for (const CellChange& change : changes) space[change.column - 1] = change.digit;
   place.space = space;
   place.line = line;
-  place.keep(changes, lineEnd());
+  place.keep(changes, lineEnd_);
 }

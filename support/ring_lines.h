@@ -48,7 +48,7 @@ class RingLines {
     // in no order that a branch would predict: the first of each row's
     // changes is written whether there is one or not, where there is not as
     // the line end over itself.
-    const CellChange none = lineEnd();
+    const CellChange none = lineEnd_;
     const CellChange& restored = place.changes[0];
     space[restored.column - 1] = line[restored.column - 1];
     for (const CellChange& change : std::span(place.changes).first(place.changeCount).subspan(1)) {
@@ -87,9 +87,6 @@ class RingLines {
     }
   };
 
-  // A change that changes nothing: the line end as it stands.
-  CellChange lineEnd() const { return {static_cast<int16_t>(length_), '\n'}; }
-
   Place& nextPlace() {
     Place& place = places_[next_];
     next_ = next_ + 1 == placeCount_ ? 0 : next_ + 1;
@@ -102,6 +99,8 @@ class RingLines {
 
   FileWriter& file_;
   size_t length_;
+  // A change that changes nothing: the line end as it stands.
+  CellChange lineEnd_;
   std::vector<Place> places_;  // by row, modulo their number
   size_t placeCount_;          // places_.size(), without a division on every row
   size_t next_ = 0;

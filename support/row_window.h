@@ -35,7 +35,9 @@ class RowWindow {
 
   // REQUIRES: 1 <= side <= kMaxSide. Check allocated() before use.
   explicit RowWindow(int side)
-      : side_(side), buffers_(new (std::nothrow) char[static_cast<size_t>(side) * kStride]()) {}
+      : side_(side),
+        oldest_(side - 1),
+        buffers_(new (std::nothrow) char[static_cast<size_t>(side) * kStride]()) {}
 
   RowWindow(const RowWindow&) = delete;
   RowWindow& operator=(const RowWindow&) = delete;
@@ -45,14 +47,14 @@ class RowWindow {
 
   // REQUIRES: -(side-1) <= slotNumber <= 0.
   char* slot(int slotNumber) { return rowAt(indexOf(slotNumber)); }
-  char* newest() { return slot(0); }
-  char* oldest() { return slot(1 - side_); }
+  char* newest() { return rowAt(newest_); }
+  char* oldest() { return rowAt(oldest_); }
 
   // Row i in slot 0 is `line`, its `columns` digits and its line end, which
   // stands in for the row: the digits are copied into the slot only when it
   // is first asked for. `line` stays unchanged while the row is in the window.
   void standIn(const char* line, int columns) {
-    standIns_[indexOf(0)] = line;
+    standIns_[newest_] = line;
     standInColumns_ = static_cast<size_t>(columns);
   }
 
@@ -89,12 +91,12 @@ class RowWindow {
 
   // The line that stands in for the oldest row, or nullptr when its slot
   // holds it.
-  const char* oldestStandIn() const { return standIns_[indexOf(1 - side_)]; }
+  const char* oldestStandIn() const { return standIns_[oldest_]; }
 
   // Where the oldest row differs from the line that stands in for it, by
   // column from left to right.
   std::span<const CellChange> oldestChanges() const {
-    const int index = indexOf(1 - side_);
+    const int index = oldest_;
     return {changes_[index].data(), changeCounts_[index]};
   }
 
@@ -127,7 +129,8 @@ class RowWindow {
 
   // Every slot -a becomes slot -(a+1); the oldest buffer becomes slot 0.
   void rotate() {
-    newest_ = newest_ == 0 ? side_ - 1 : newest_ - 1;
+    newest_ = oldest_;
+    oldest_ = newest_ == 0 ? side_ - 1 : newest_ - 1;
     standIns_[newest_] = nullptr;
     changeCounts_[newest_] = 0;
   }
@@ -181,6 +184,7 @@ class RowWindow {
 
   int side_;
   int newest_ = 0;  // buffer index of slot 0; slot -a is at newest_ + a, wrapped
+  int oldest_;      // that of slot -(S-1), the one before newest_, wrapped
   std::unique_ptr<char[]> buffers_;
   // By buffer index: the line standing in for the row, and the changes to it.
   std::array<const char*, kMaxSide> standIns_{};
