@@ -235,15 +235,11 @@ HitPositions::HitPositions(uint32_t state, DrawTest test, HugePageArena* arena)
   }
 }
 
-HitPositions::Hits HitPositions::find(uint64_t from, uint32_t count, VectorWidth width) {
-  return findWith(from, count, width);
-}
-
 HitPositions::Hits HitPositions::findSerially(uint64_t from, uint32_t count) {
-  return findWith(from, count, VectorWidth::kNone);
+  return find(from, count, VectorWidth::kNone);
 }
 
-HitPositions::Hits HitPositions::findWith(uint64_t from, uint32_t count, VectorWidth width) {
+HitPositions::Hits HitPositions::find(uint64_t from, uint32_t count, VectorWidth width) {
   // Positions are taken modulo 2^31, the period of the stream.
   const uint32_t start = static_cast<uint32_t>(from);
   // Under one position in 64 of the period in the window: fewer than one

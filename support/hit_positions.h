@@ -76,8 +76,6 @@ class HitPositions {
     std::array<std::array<uint32_t, kWideLanes>, kOrders> wideDifferences;
   };
 
-  Hits findWith(uint64_t from, uint32_t count, VectorWidth width);
-
   std::vector<Run> runs_;
   // The hits in the order they are found, with room for a whole run after
   // them, and by bucket.
