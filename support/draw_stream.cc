@@ -362,17 +362,11 @@ void DrawStream::stopComputing() {
   computed_ = false;
 }
 
-uint16_t DrawStream::upperHalfAlone() {
-  if (randomAt_ != position_) {
-    random_ =
-        RandomSource(randomAt_ < position_ ? stateAfterDraws(random_.state(), position_ - randomAt_)
-                                           : stateAfterDraws(start_, position_));
-    randomAt_ = position_;
-  }
-  ++position_;
-  ++randomAt_;
-  random_.draw(1);  // moves the state on: a draw reduces its upper half
-  return static_cast<uint16_t>(random_.state() >> 16);
+void DrawStream::jumpRandom() {
+  random_ = RandomSource(randomAt_ < position_
+                             ? stateAfterDraws(random_.state(), position_ - randomAt_)
+                             : stateAfterDraws(start_, position_));
+  randomAt_ = position_;
 }
 
 RareHits& DrawStream::lookUpRareHits(DrawTest test, size_t& hint) {

@@ -243,12 +243,20 @@ class DrawStream {
   void stopComputing();
   // The upper half of the state after the next draw, which moves the stream on.
   uint16_t nextUpperHalf() {
-    if (!computed_) return upperHalfAlone();
+    if (!computed_) {
+      // Most draws made one at a time follow the one before.
+      if (randomAt_ != position_) jumpRandom();
+      ++position_;
+      ++randomAt_;
+      random_.draw(1);  // moves the state on: a draw reduces its upper half
+      return static_cast<uint16_t>(random_.state() >> 16);
+    }
     if (next_ == end_) refill();
     return upper_[next_++];
   }
-  // nextUpperHalf() where the draws are made one at a time.
-  uint16_t upperHalfAlone();
+  // Moves the random source, which makes the draws one at a time, to the
+  // stream's position.
+  void jumpRandom();
   // The hits of `test`, looked up in the slot `hint` first, which is left
   // naming the test's slot.
   RareHits& rareHits(DrawTest test, size_t& hint) {
