@@ -363,9 +363,9 @@ void DrawStream::stopComputing() {
 }
 
 void DrawStream::jumpRandom() {
-  random_ = RandomSource(randomAt_ < position_
-                             ? stateAfterDraws(random_.state(), position_ - randomAt_)
-                             : stateAfterDraws(start_, position_));
+  random_ =
+      RandomSource(randomAt_ < position_ ? stateAfterDraws(random_.state(), position_ - randomAt_)
+                                         : stateAfterDraws(start_, position_));
   randomAt_ = position_;
 }
 
