@@ -75,10 +75,13 @@ enum class PicturePath { kFast, kReference };
 template <class Pass>
 Failure runPasses(const TestParams& params, FileWriter& file, FileWriter& progress, Pass pass) {
   const int32_t passes = params.rows + params.side;
+  // Counted down rather than found by a remainder on every pass.
+  int32_t untilProgress = kProgressInterval;
   for (int32_t i = 1; i <= passes; ++i) {
     pass(i);
     if (!file.ok()) return file.failure();
-    if (i % kProgressInterval == 0) {
+    if (--untilProgress == 0) {
+      untilProgress = kProgressInterval;
       writeCount(i, progress);
       if (!progress.ok()) return progress.failure();
     }
