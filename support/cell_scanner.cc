@@ -352,16 +352,26 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
   const size_t triggerOffset = static_cast<size_t>(pattern.triggerOffset);
   const size_t longStride = static_cast<size_t>(pattern.longStride);
   // The first draw from `from` on that meets a rare test, wherever it lies
-  // in its cell.
+  // in its cell; a draw that only long cells test counts only after a
+  // trigger. Each test's next hit is kept, and looked up again only once
+  // the walk has passed it: a walk stops at the hits of every test in turn.
   static_assert(CellPattern::kMaxDraws <= DrawStream::kMaxRareTests);
+  const size_t rareTests = static_cast<size_t>(pattern.rareTestCount);
+  std::array<size_t, CellPattern::kMaxDraws> nextHits;
+  const auto nextHit = [&](size_t t, size_t from) {
+    return draws.nextHit(pattern.rareTests[t], t, from, limit, pattern.rareLeading[t]);
+  };
   const auto nextRare = [&](size_t from) {
     size_t next = limit;
-    for (int t = 0; t < pattern.rareTestCount; ++t) {
-      next = draws.nextHit(pattern.rareTests[static_cast<size_t>(t)], static_cast<size_t>(t), from,
-                           next);
+    for (size_t t = 0; t < rareTests; ++t) {
+      if (nextHits[t] < from) nextHits[t] = nextHit(t, from);
+      next = std::min(next, nextHits[t]);
     }
     return next;
   };
+  for (size_t t = 0; t < rareTests; ++t) {
+    nextHits[t] = nextHit(t, p);
+  }
   size_t rare = nextRare(p);
 
   // The marks of the triggers from the one of the cell at p on, in word w;

@@ -70,6 +70,9 @@ struct CellPattern {
   StridedTest triggerMarks{};
   std::array<DrawTest, kMaxDraws> rareTests{};
   int rareTestCount = 0;
+  // For a rare test of one later draw of long cells alone, the trigger
+  // that stands before that draw in a long cell: a hit without it is none.
+  std::array<LeadingDraw, kMaxDraws> rareLeading{};
 
   bool hasLongCells() const { return triggerOffset >= 0; }
   constexpr bool showsDigits() const { return shown.offset >= 0; }
@@ -154,6 +157,17 @@ constexpr CellPattern withLongCells(CellPattern pattern, int offset, DrawTest tr
       if (std::find(pattern.rareTests.begin(), known, test) == known) {
         pattern.rareTests[static_cast<size_t>(pattern.rareTestCount++)] = test;
       }
+    }
+  }
+  for (int t = 0; t < pattern.rareTestCount; ++t) {
+    const DrawTest test = pattern.rareTests[static_cast<size_t>(t)];
+    const auto count = [&](const std::array<DrawTest, CellPattern::kMaxDraws>& tests) {
+      return std::count(tests.begin(), tests.end(), test);
+    };
+    if (count(pattern.tests) == 0 && count(pattern.longTests) == 1) {
+      const auto at = std::find(pattern.longTests.begin(), pattern.longTests.end(), test);
+      pattern.rareLeading[static_cast<size_t>(t)] = {
+          trigger, static_cast<uint16_t>(at - pattern.longTests.begin() - offset)};
     }
   }
   return pattern;

@@ -293,7 +293,7 @@ size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int 
     const DrawTest test = marks.byOffset[offset];
     if (!test.tests()) continue;
     const uint64_t hit =
-        rareHits(test, rareSlotHints_[offset]).next(position_, end, stride, offset);
+        rareHits({test}, rareSlotHints_[offset]).next(position_, end, stride, offset);
     if (hit < end) {
       end = hit - offset;
       found = true;
@@ -313,7 +313,7 @@ size_t DrawStream::findShownCells(uint64_t from, uint32_t stride, const ShownTes
                                   size_t passed) {
   // The hits of every offset, one after the other, up to the first past
   // the walk: those at the shown offset of a cell are its shown cells.
-  RareHits& hits = rareHits(shown.test, shownHint_);
+  RareHits& hits = rareHits({shown.test}, shownHint_);
   const uint32_t offset = static_cast<uint32_t>(shown.offset);
   uint64_t hit = from;
   for (;; ++hit) {
@@ -369,7 +369,7 @@ void DrawStream::jumpRandom() {
   randomAt_ = position_;
 }
 
-RareHits& DrawStream::lookUpRareHits(DrawTest test, size_t& hint) {
+RareHits& DrawStream::lookUpRareHits(RareTest test, size_t& hint) {
   for (size_t n = 0; n < rareTestsKnown_; ++n) {
     if (rareTests_[n] == test) {
       hint = n;
@@ -380,8 +380,8 @@ RareHits& DrawStream::lookUpRareHits(DrawTest test, size_t& hint) {
   // is taken over, and its hits found again when needed.
   const size_t slot = rareTestsKnown_ < kMaxRareTests ? rareTestsKnown_++ : 0;
   rareTests_[slot] = test;
-  rareHits_[slot] =
-      std::make_unique<RareHits>(start_, test, rareWindow_, arena_ ? &*arena_ : nullptr);
+  rareHits_[slot] = std::make_unique<RareHits>(start_, test.test, rareWindow_,
+                                               arena_ ? &*arena_ : nullptr, test.leading);
   hint = slot;
   return *rareHits_[slot];
 }

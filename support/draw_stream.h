@@ -170,8 +170,14 @@ class DrawStream {
   // REQUIRES: test.bound >= RareHits::kMinBound; from at least the `from`
   // of every search of `test` before; to <= the end of the last reserve();
   // which < kMaxRareTests.
-  size_t nextHit(DrawTest test, size_t which, size_t from, size_t to) {
-    RareHits& hits = rareHits(test, nextHitHints_[which]);
+  //
+  // Where `leading` tests, a draw counts only when the draw leading.distance
+  // before it meets leading.test too, for tests of bound
+  // RareHits::kMinWindowBound or more; for the others every hit counts, which
+  // a caller that looks at the draws of each hit it gets cannot tell apart.
+  size_t nextHit(DrawTest test, size_t which, size_t from, size_t to, LeadingDraw leading = {}) {
+    if (test.bound < RareHits::kMinWindowBound) leading = {};
+    RareHits& hits = rareHits({test, leading}, nextHitHints_[which]);
     return static_cast<size_t>(hits.next(base_ + from, base_ + to, 1, 0) - base_);
   }
 
@@ -259,11 +265,17 @@ class DrawStream {
   void jumpRandom();
   // The hits of `test`, looked up in the slot `hint` first, which is left
   // naming the test's slot.
-  RareHits& rareHits(DrawTest test, size_t& hint) {
+  // A rare test and the draw before its hits that they need, if any.
+  struct RareTest {
+    DrawTest test;
+    LeadingDraw leading{};
+    bool operator==(const RareTest&) const = default;
+  };
+  RareHits& rareHits(RareTest test, size_t& hint) {
     if (hint < rareTestsKnown_ && rareTests_[hint] == test) return *rareHits_[hint];
     return lookUpRareHits(test, hint);
   }
-  RareHits& lookUpRareHits(DrawTest test, size_t& hint);
+  RareHits& lookUpRareHits(RareTest test, size_t& hint);
 
   // Positions in the stream count the draws from the first one on.
   uint32_t start_;  // the state before position 0
@@ -292,7 +304,7 @@ class DrawStream {
   // the hits of long windows are kept in the arena, which outlives them.
   std::optional<HugePageArena> arena_;
   std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
-  std::array<DrawTest, kMaxRareTests> rareTests_{};
+  std::array<RareTest, kMaxRareTests> rareTests_{};
   size_t rareTestsKnown_ = 0;
   std::array<size_t, StridedTest::kMaxStride> rareSlotHints_{};  // by offset in the cell
   std::array<size_t, kMaxRareTests> nextHitHints_{};             // by the callers' `which`

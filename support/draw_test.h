@@ -21,6 +21,15 @@ struct DrawTest {
   bool operator==(const DrawTest&) const = default;
 };
 
+// A draw `distance` draws before another that must meet `test` for a hit of
+// the other to count, as a long cell's trigger stands before its later draws;
+// none where `test` tests nothing.
+struct LeadingDraw {
+  DrawTest test{};
+  uint16_t distance = 0;
+  bool operator==(const LeadingDraw&) const = default;
+};
+
 // Tests on draws made in cells of `stride` draws each: the draw at offset o
 // of a cell meets byOffset[o], and never one that tests nothing.
 struct StridedTest {

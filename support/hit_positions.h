@@ -52,10 +52,11 @@ class HitPositions {
   // The hits of one call of find(), as offsets from its `from`: bucket b
   // holds, in no particular order, the offsets in [b, b + 1) times
   // 2^kBucketBits, at [bucketEnds[b-1], bucketEnds[b]) of `offsets` (from 0
-  // for b = 0). Valid until the next call.
+  // for b = 0). Valid until the next call; the caller may drop hits of a
+  // bucket and move the bucket ends down.
   struct Hits {
     std::span<uint32_t> offsets;
-    std::span<const uint32_t> bucketEnds;
+    std::span<uint32_t> bucketEnds;
   };
 
   // The draws at positions from .. from + count - 1 that meet the test,

@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 
+#include "support/draw_lanes.h"
 #include "support/vector_width.h"
 
 namespace {
@@ -66,6 +67,7 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
     windowStart_ = from;
     windowEnd_ = from + window_;
     hits_ = positions.find(windowStart_, window_);
+    if (leading_.test.tests()) keepLedHits();
     sortedBuckets_ = 0;
     sortedEnd_ = 0;
     nextHit_ = 0;
@@ -103,4 +105,25 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
   // The buckets up to the one of the search's end are in order now.
   uint64_t hit;
   return nextInOrder(from, end, stride, offset, hit) ? hit : end;
+}
+
+void RareHits::keepLedHits() {
+  // Each leading draw is made by a jump from the window's start: the hits
+  // are a few in a thousand draws, and their leading draws as many.
+  uint32_t kept = 0;
+  uint32_t first = 0;
+  for (uint32_t& bucketEnd : hits_.bucketEnds) {
+    for (uint32_t h = first; h < bucketEnd; ++h) {
+      const uint64_t position = windowStart_ + hits_.offsets[h];
+      if (position < leading_.distance) continue;
+      // The state after the leading draw, the draw at position - distance.
+      const uint32_t state = stateAfterDraws(state_, position - leading_.distance + 1);
+      if (leading_.test.metBy(static_cast<uint16_t>(state >> 16))) {
+        hits_.offsets[kept++] = hits_.offsets[h];
+      }
+    }
+    first = bucketEnd;
+    bucketEnd = kept;
+  }
+  hits_.offsets = hits_.offsets.first(kept);
 }

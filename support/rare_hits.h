@@ -33,17 +33,20 @@ class RareHits {
 
   // Position 0 is the draw after the one that left a random source at
   // `state`; hits are found `window` draws at a time, and kept in `arena`
-  // where one is given. REQUIRES: test.bound >= kMinBound,
-  // 1 <= window <= HitPositions::kMaxCount.
-  RareHits(uint32_t state, DrawTest test, uint32_t window = kWindow,
-           HugePageArena* arena = nullptr)
-      : stepped_(state, test), test_(test), window_(window) {
+  // where one is given. Where `leading` tests, a draw is a hit only when the
+  // draw leading.distance before it meets leading.test as well.
+  // REQUIRES: test.bound >= kMinBound, 1 <= window <= HitPositions::kMaxCount;
+  // no leading test, or test.bound >= kMinWindowBound.
+  RareHits(uint32_t state, DrawTest test, uint32_t window = kWindow, HugePageArena* arena = nullptr,
+           LeadingDraw leading = {})
+      : stepped_(state, test), state_(state), test_(test), leading_(leading), window_(window) {
     if (test.bound >= kMinWindowBound) positions_.emplace(state, test, arena);
   }
   RareHits(const RareHits&) = delete;
   RareHits& operator=(const RareHits&) = delete;
 
   DrawTest test() const { return test_; }
+  LeadingDraw leading() const { return leading_; }
 
   // The first position p in [from, end) of a hit that lies `offset` draws
   // past a multiple of `stride` from `from`, or `end` when there is none.
@@ -122,10 +125,14 @@ class RareHits {
   }
   // next() for hits found by window. REQUIRES: positions_.
   uint64_t search(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset);
+  // Drops the hits of the window whose leading draw does not meet its test.
+  void keepLedHits();
 
   std::optional<HitPositions> positions_;  // for tests whose hits are found by window
   SteppedHits stepped_;                    // for the others
+  uint32_t state_;                         // before position 0
   DrawTest test_;
+  LeadingDraw leading_;
   uint32_t window_;
   uint64_t windowStart_ = 0;  // of the first draw of the window whose hits are found
   uint64_t windowEnd_ = 0;    // of the draw after it; equal to windowStart_ before the first

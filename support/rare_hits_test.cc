@@ -14,20 +14,39 @@ TEST(RareHitsTest, SameAsMakingEveryDraw) {
   // A few in a row keep the stride, and every other one moves on by whole
   // strides: it looks again at the grid of the search before.
   // Tests whose hits are found by window, and the least rare ones, found
-  // by making the draws of each search.
+  // by making the draws of each search; tests whose hits count only after
+  // a draw that meets another test.
   constexpr uint32_t kDraws = 2000000;
   constexpr uint32_t kSeed = 174410968;
-  for (const DrawTest test : {DrawTest{RareHits::kMinWindowBound, 0}, DrawTest{4665, 17},
-                              DrawTest{RareHits::kMinBound, 0}, DrawTest{456, 3}}) {
-    std::vector<bool> met(kDraws);
+  struct Case {
+    DrawTest test;
+    LeadingDraw leading;
+  };
+  const Case cases[] = {
+      {{RareHits::kMinWindowBound, 0}, {}},
+      {{4665, 17}, {}},
+      {{RareHits::kMinBound, 0}, {}},
+      {{456, 3}, {}},
+      // The trigger of a long cell, one or two draws before.
+      {{4660, 0}, {{10, 5}, 1}},
+      {{RareHits::kMinWindowBound, 7}, {{3, 1}, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint16_t> upper(kDraws);
     RandomSource random(kSeed);
+    for (uint16_t& draw : upper) draw = random.draw(65535);
+    std::vector<bool> met(kDraws);
     for (uint32_t p = 0; p < kDraws; ++p) {
-      met[p] = test.metBy(static_cast<uint16_t>(random.draw(65535)));
+      met[p] = c.test.metBy(upper[p]) &&
+               (!c.leading.test.tests() ||
+                (p >= c.leading.distance && c.leading.test.metBy(upper[p - c.leading.distance])));
     }
+    const DrawTest test = c.test;
     for (uint32_t window : {9973u, RareHits::kWindow}) {
-      SCOPED_TRACE(testing::Message()
-                   << "test " << test.bound << ", " << test.value << ", window " << window);
-      RareHits hits(kSeed, test, window);
+      SCOPED_TRACE(testing::Message() << "test " << test.bound << ", " << test.value << " led by "
+                                      << c.leading.test.bound << ", " << c.leading.test.value
+                                      << " at " << c.leading.distance << ", window " << window);
+      RareHits hits(kSeed, test, window, nullptr, c.leading);
       uint64_t from = 0;
       for (int round = 0; from + 4000 < kDraws; ++round) {
         const uint32_t stride = 1 + static_cast<uint32_t>(round / 4) % 3;
