@@ -108,22 +108,37 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
 }
 
 void RareHits::keepLedHits() {
-  // Each leading draw is made by a jump from the window's start: the hits
-  // are a few in a thousand draws, and their leading draws as many.
+  // Each leading draw is made by a jump from the start of its hit's bucket,
+  // whose state is made once: a jump within a bucket is two steps of the
+  // generator's byte jumps, one from the stream's start four.
+  constexpr uint32_t kBucket = uint32_t{1} << HitPositions::kBucketBits;
+  const uint32_t distance = leading_.distance;
+  const Divisor divisor = Divisor::of(leading_.test.bound);
   uint32_t kept = 0;
   uint32_t first = 0;
+  uint64_t bucketStart = windowStart_;
   for (uint32_t& bucketEnd : hits_.bucketEnds) {
+    const uint32_t bucketState = stateAfterDraws(state_, bucketStart);
     for (uint32_t h = first; h < bucketEnd; ++h) {
-      const uint64_t position = windowStart_ + hits_.offsets[h];
-      if (position < leading_.distance) continue;
+      const uint32_t offset = hits_.offsets[h];
+      const uint32_t inBucket = offset % kBucket;
+      const uint64_t position = windowStart_ + offset;
       // The state after the leading draw, the draw at position - distance.
-      const uint32_t state = stateAfterDraws(state_, position - leading_.distance + 1);
-      if (leading_.test.metBy(static_cast<uint16_t>(state >> 16))) {
-        hits_.offsets[kept++] = hits_.offsets[h];
+      uint32_t state;
+      if (inBucket + 1 >= distance) {
+        state = stateAfterDraws(bucketState, inBucket + 1 - distance);
+      } else if (position >= distance) {
+        state = stateAfterDraws(state_, position - distance + 1);
+      } else {
+        continue;  // no draw leads it
       }
+      // Kept without a branch, which would fail for most hits kept.
+      hits_.offsets[kept] = offset;
+      kept += divisor.remainder(static_cast<uint16_t>(state >> 16)) == leading_.test.value;
     }
     first = bucketEnd;
     bucketEnd = kept;
+    bucketStart += kBucket;
   }
   hits_.offsets = hits_.offsets.first(kept);
 }

@@ -36,7 +36,7 @@ class RareHits {
   // where one is given. Where `leading` tests, a draw is a hit only when the
   // draw leading.distance before it meets leading.test as well.
   // REQUIRES: test.bound >= kMinBound, 1 <= window <= HitPositions::kMaxCount;
-  // no leading test, or test.bound >= kMinWindowBound.
+  // no leading test, or test.bound >= kMinWindowBound and leading.test.bound >= 2.
   RareHits(uint32_t state, DrawTest test, uint32_t window = kWindow, HugePageArena* arena = nullptr,
            LeadingDraw leading = {})
       : stepped_(state, test), state_(state), test_(test), leading_(leading), window_(window) {
