@@ -280,17 +280,20 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
 // their words are readable 8 bytes past the place of rare.
 size_t walkShiftingLongCells(const DrawStream::SplitHits& triggers, const uint16_t* upper, size_t p,
                              size_t rare, char*& out, const char* rowEnd) {
-  constexpr size_t kSeen = 57;  // places that marksFrom() reads for sure
+  constexpr uint32_t kSeen = 57;  // places that marksFrom() reads for sure
   const uint32_t* const evenMarks = triggers.byParity[0];
   const uint32_t* const oddMarks = triggers.byParity[1];
   char* next = out;  // the column of the next cell
-  size_t k = (p + 1) / 2;
+  // Places in 32 bits: the count of short cells that a step adds to them
+  // is one then, with no widening on the chain of steps.
+  uint32_t k = static_cast<uint32_t>((p + 1) / 2);
   // The step from place k of the positions of `parity`, whose marks are
   // `marks`, `seen` those from place k on: false where the walk stops there.
-  const auto step = [&](const uint32_t* marks, size_t parity, uint64_t seen) {
+  const auto step = [&](const uint32_t* marks, uint32_t parity, uint64_t seen) {
     while (seen == 0) {
       // kSeen short cells, and the walk stays on this parity.
-      if (2 * k + parity - 1 + 2 * kSeen > rare || rowEnd - next < static_cast<ptrdiff_t>(kSeen)) {
+      if (2 * size_t{k} + parity - 1 + 2 * kSeen > rare ||
+          rowEnd - next < static_cast<ptrdiff_t>(kSeen)) {
         return false;
       }
       k += kSeen;
@@ -299,33 +302,33 @@ size_t walkShiftingLongCells(const DrawStream::SplitHits& triggers, const uint16
     }
     // The short cells before the trigger, then the long cell, whose digit
     // is its fifth draw, three past its trigger.
-    const size_t shortCells = static_cast<unsigned>(__builtin_ctzll(seen));
-    if (2 * (k + shortCells) + parity + 4 > rare ||
+    const uint32_t shortCells = static_cast<uint32_t>(__builtin_ctzll(seen));
+    if (2 * size_t{k + shortCells} + parity + 4 > rare ||
         rowEnd - next <= static_cast<ptrdiff_t>(shortCells)) {
       return false;
     }
     next += shortCells;
-    *next++ = digitOf(upper[2 * (k + shortCells) + parity + 3]);
+    *next++ = digitOf(upper[2 * size_t{k + shortCells} + parity + 3]);
     k += shortCells + 2 + parity;
     return true;
   };
-  size_t parity = (p + 1) % 2;  // of the positions whose marks the next step reads
+  uint32_t parity = (p + 1) % 2;  // of the positions whose marks the next step reads
   if (parity == 0 || step(oddMarks, 1, marksFrom(oddMarks, k))) {
     while (true) {
       // The odd marks read with the even ones are real for kSeen places
       // from `from` on, zeros past them, which tell nothing.
-      const size_t from = k;
+      const uint32_t from = k;
       const uint64_t odd = marksFrom(oddMarks, k);
       parity = 0;
       if (!step(evenMarks, 0, marksFrom(evenMarks, k))) break;
-      const size_t moved = k - from;
+      const uint32_t moved = k - from;
       const uint64_t ahead = moved < kSeen ? odd >> moved : 0;
       parity = 1;
       if (!step(oddMarks, 1, ahead != 0 ? ahead : marksFrom(oddMarks, k))) break;
     }
   }
   out = next;
-  return 2 * k + parity - 1;
+  return 2 * size_t{k} + parity - 1;
 }
 
 // The walk for long cells that only rare tests make events of. Only the
