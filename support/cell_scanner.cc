@@ -179,6 +179,18 @@ uint64_t onGrid(uint64_t word, size_t w, size_t residue) {
   }
 }
 
+// The 32 bits of `places` at the positions of `parity` among 64: bit k
+// at bit 2 k + parity.
+constexpr uint64_t spreadToParity(uint32_t places, size_t parity) {
+  uint64_t bits = places;
+  bits = (bits | bits << 16) & 0x0000FFFF0000FFFF;
+  bits = (bits | bits << 8) & 0x00FF00FF00FF00FF;
+  bits = (bits | bits << 4) & 0x0F0F0F0F0F0F0F0F;
+  bits = (bits | bits << 2) & 0x3333333333333333;
+  bits = (bits | bits << 1) & 0x5555555555555555;
+  return bits << parity;
+}
+
 // The marks of 64 places of cells of two draws, place k from the mark of
 // position `from` + 2k, read from the marks of the positions of its parity.
 [[gnu::always_inline]] inline uint64_t placeMarks(const DrawStream::SplitHits& triggers,
@@ -346,13 +358,29 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
   size_t p = draws.reserve(needed);
   const size_t limit = p + needed;
   const uint16_t* upper = draws.upper();
-  // The walks by places read the triggers by the parity of their positions.
-  const DrawStream::SplitHits split = kPlaces == Places::kNone
-                                          ? DrawStream::SplitHits{}
-                                          : draws.splitHits(pattern.triggerMarks, p, limit);
-  const uint64_t* triggers =
-      kPlaces == Places::kNone ? draws.hits(pattern.triggerMarks, 0, p, limit) : split.bits;
+  // The walks by places read the triggers by the parity of their positions;
+  // where long cells keep the grid, the triggers lie on one parity, and
+  // only its draws are tested.
   const size_t triggerOffset = static_cast<size_t>(pattern.triggerOffset);
+  const size_t triggerParity = (p + triggerOffset) % 2;
+  DrawStream::SplitHits split{};
+  const uint64_t* triggers = nullptr;
+  if constexpr (kPlaces == Places::kNone) {
+    triggers = draws.hits(pattern.triggerMarks, 0, p, limit);
+  } else if constexpr (kPlaces == Places::kShifting) {
+    split = draws.splitHits(pattern.triggerMarks, p, limit);
+    triggers = split.bits;
+  } else {
+    split.byParity[triggerParity] = draws.parityHits(pattern.triggerMarks, triggerParity, p, limit);
+  }
+  // The marks of the triggers of the 64 draws of word w.
+  const auto triggerWord = [&](size_t w) {
+    if constexpr (kPlaces == Places::kPaired) {
+      return spreadToParity(split.byParity[triggerParity][w], triggerParity);
+    } else {
+      return triggers[w];
+    }
+  };
   const size_t longStride = static_cast<size_t>(pattern.longStride);
   // The first draw from `from` on that meets a rare test, wherever it lies
   // in its cell; a draw that only long cells test counts only after a
@@ -385,7 +413,7 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
   const char* const rowEnd = row + cells;
   size_t end = p + cells * kStride;  // where the cells would end, were all the rest short
   size_t w = (p + triggerOffset) / 64;
-  uint64_t marks = triggers[w] & (~uint64_t{0} << ((p + triggerOffset) % 64));
+  uint64_t marks = triggerWord(w) & (~uint64_t{0} << ((p + triggerOffset) % 64));
   while (p < end) {
     if constexpr (kPlaces != Places::kNone) {
       constexpr size_t kAhead = 8;  // draws, and cells, that make a walk by places worth it
@@ -397,7 +425,7 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
       if (p != from) {
         end = p + static_cast<size_t>(rowEnd - out) * kStride;
         w = (p + triggerOffset) / 64;
-        marks = triggers[w] & (~uint64_t{0} << ((p + triggerOffset) % 64));
+        marks = triggerWord(w) & (~uint64_t{0} << ((p + triggerOffset) % 64));
         continue;
       }
     }
@@ -406,7 +434,7 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
     const size_t residue = (p + triggerOffset) % kStride;
     uint64_t word = onGrid<kStride>(marks, w, residue);
     while (word == 0 && 64 * (w + 1) < end) {
-      marks = triggers[++w];
+      marks = triggerWord(++w);
       word = onGrid<kStride>(marks, w, residue);
     }
     const size_t trigger = word == 0 ? end : 64 * w + static_cast<size_t>(__builtin_ctzll(word));
@@ -438,7 +466,7 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
     const size_t first = p + triggerOffset;
     if (first / 64 != w) {
       w = first / 64;
-      marks = triggers[w];
+      marks = triggerWord(w);
     }
     marks &= ~uint64_t{0} << (first % 64);
   }

@@ -51,6 +51,24 @@ template <int kHits>
   }
 }
 
+// The 32 draws of one parity of each word, gathered from its two vectors
+// into one.
+template <int kHits>
+[[gnu::target("avx512bw")]] void findParityHitsAvx512(const uint16_t* upper, size_t parity,
+                                                      size_t firstWord, size_t endWord,
+                                                      const VectorTest& vector, DrawTest test,
+                                                      uint32_t* bits) {
+  alignas(64) uint16_t lanes[32];
+  for (size_t k = 0; k < 32; ++k) lanes[k] = static_cast<uint16_t>(2 * k + parity);
+  const __m512i ofParity = _mm512_load_si512(lanes);
+  for (size_t w = firstWord; w < endWord; ++w) {
+    const uint16_t* at = upper + 64 * w;
+    const __m512i draws =
+        _mm512_permutex2var_epi16(_mm512_loadu_si512(at), ofParity, _mm512_loadu_si512(at + 32));
+    bits[w] = meetsAvx512<kHits>(draws, vector, test);
+  }
+}
+
 // Tests that differ from lane to lane. With cells of two draws every vector
 // starts at the same offset in its cell, 16 being even; with three the
 // offset moves on by one a vector, 16 being 1 modulo 3, and so a word.
@@ -227,6 +245,32 @@ void findHits(const uint16_t* upper, size_t count, const StridedTest& test, size
   findHits(upper, count, prepare(test), phase, firstWord, endWord, bits, width);
 }
 
+void findParityHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t parity,
+                    size_t firstWord, size_t endWord, uint32_t* bits, VectorWidth width) {
+  const DrawTest draw = test.test.byOffset[0];
+#if defined(__x86_64__)
+  if (width == VectorWidth::kAvx512) {
+    visitVectorTest(test.single, [&]<int kHits>(const VectorTest& vector) {
+      findParityHitsAvx512<kHits>(upper, parity, firstWord, endWord, vector, draw, bits);
+    });
+    // Draws from `count` on are not computed: they hold no hits.
+    for (size_t w = std::max(firstWord, count / 64); w < endWord; ++w) {
+      const size_t places = count > 64 * w + parity ? (count - 64 * w - parity + 1) / 2 : 0;
+      bits[w] &= places >= 32 ? ~uint32_t{0} : (uint32_t{1} << places) - 1;
+    }
+    return;
+  }
+#endif
+  for (size_t w = firstWord; w < endWord; ++w) {
+    uint32_t word = 0;
+    for (size_t k = 0; k < 32; ++k) {
+      const size_t p = 64 * w + 2 * k + parity;
+      if (p < count && draw.metBy(upper[p])) word |= uint32_t{1} << k;
+    }
+    bits[w] = word;
+  }
+}
+
 void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count) {
   RandomSource random(state);
   for (size_t n = 0; n < count; ++n) {
@@ -277,8 +321,10 @@ void DrawStream::keepHits(size_t words) {
     hits.phase = (hits.phase + stride - 64 * words % stride) % stride;
     keep(hits.firstWord, hits.endWord, hits.bits.data());
   }
-  keep(parityHits_.firstWord, parityHits_.endWord, parityHits_.bits[0].data(),
-       parityHits_.bits[1].data());
+  for (size_t parity = 0; parity < 2; ++parity) {
+    keep(parityHits_.firstWord[parity], parityHits_.endWord[parity],
+         parityHits_.bits[parity].data());
+  }
 }
 
 size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int digit, char* row) {
@@ -353,7 +399,7 @@ void DrawStream::startComputing() {
   base_ = position_;
   next_ = end_ = 0;
   for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
-  parityHits_.firstWord = parityHits_.endWord = 0;
+  parityHits_.firstWord = parityHits_.endWord = {};
   computed_ = true;
 }
 
@@ -413,18 +459,50 @@ const uint64_t* DrawStream::hits(const StridedTest& test, size_t phase, size_t f
   return slot->bits.data();
 }
 
+DrawStream::ParityHits& DrawStream::parityHitsFrom(const StridedTest& test, size_t firstWord) {
+  ParityHits& split = parityHits_;
+  if (!(split.test.test == test)) {
+    split.test = prepare(test);
+    split.firstWord = split.endWord = {};
+  }
+  for (size_t parity = 0; parity < 2; ++parity) {
+    if (firstWord < split.firstWord[parity] || firstWord > split.endWord[parity]) {
+      split.firstWord[parity] = split.endWord[parity] = firstWord;
+    }
+  }
+  return split;
+}
+
 DrawStream::SplitHits DrawStream::splitHits(const StridedTest& test, size_t from, size_t to) {
   const uint64_t* bits = hits(test, 0, from, to);
-  ParityHits& split = parityHits_;
-  const size_t firstWord = from / 64;
   const size_t endWord = to / 64 + 2;  // the words of hits()
-  if (!(split.test == test) || firstWord < split.firstWord || firstWord > split.endWord) {
-    split.test = test;
-    split.firstWord = split.endWord = firstWord;
-  }
-  if (endWord > split.endWord) {
-    splitByParity(bits, split.endWord, endWord, split.bits[0].data(), split.bits[1].data());
-    split.endWord = endWord;
+  ParityHits& split = parityHitsFrom(test, from / 64);
+  // Both parities from where the one found less far ends: the words of
+  // the other are found again as they were.
+  const size_t firstWord = std::min(split.endWord[0], split.endWord[1]);
+  if (endWord > firstWord) {
+    splitByParity(bits, firstWord, endWord, split.bits[0].data(), split.bits[1].data());
+    split.endWord[0] = std::max(split.endWord[0], endWord);
+    split.endWord[1] = std::max(split.endWord[1], endWord);
   }
   return {bits, {split.bits[0].data(), split.bits[1].data()}};
+}
+
+const uint32_t* DrawStream::parityHits(const StridedTest& test, size_t parity, size_t from,
+                                       size_t to) {
+  const size_t endWord = to / 64 + 2;  // the words of hits()
+  ParityHits& split = parityHitsFrom(test, from / 64);
+  const size_t firstWord = split.endWord[parity];
+  if (endWord > firstWord) {
+    if (widestVectors() == VectorWidth::kAvx512) {
+      findParityHits(upper_.data(), end_, split.test, parity, firstWord, endWord,
+                     split.bits[parity].data(), VectorWidth::kAvx512);
+    } else {
+      // From the hits of every draw, which the other parity's words get too.
+      splitByParity(hits(test, 0, from, to), firstWord, endWord, split.bits[0].data(),
+                    split.bits[1].data());
+    }
+    split.endWord[parity] = endWord;
+  }
+  return split.bits[parity].data();
 }

@@ -163,6 +163,12 @@ class DrawStream {
   };
   SplitHits splitHits(const StridedTest& test, size_t from, size_t to);
 
+  // The hits of `test` at the positions of one parity only, as splitHits
+  // gives them in byParity[parity], found for that parity alone: for
+  // cells that look at the draws of one parity, and at half the cost.
+  // REQUIRES: what splitHits requires; parity < 2.
+  const uint32_t* parityHits(const StridedTest& test, size_t parity, size_t from, size_t to);
+
   // The position of the first draw in [from, to) that meets `test`, found
   // from the test's hits, or `to` when none does. `which` tells the tests
   // that a caller asks about in turn apart, so that each is found again
@@ -204,11 +210,12 @@ class DrawStream {
     std::array<uint64_t, kWords> bits;
   };
 
-  // The hits of one test by parity, for words [firstWord, endWord).
+  // The hits of one test by parity, for words [firstWord[q], endWord[q])
+  // of parity q.
   struct ParityHits {
-    StridedTest test;
-    size_t firstWord = 0;
-    size_t endWord = 0;
+    PreparedTest test;
+    std::array<size_t, 2> firstWord{};
+    std::array<size_t, 2> endWord{};
     std::array<std::array<uint32_t, kWords>, 2> bits;
   };
 
@@ -242,6 +249,10 @@ class DrawStream {
   void refill();
   // Moves the hits of the draws kept by a refill `words` words down.
   void keepHits(size_t words);
+  // The hits by parity of `test`, with the words of parity q from
+  // firstWord to where they are found yet: all of them where they do not
+  // reach firstWord, or the test is another.
+  ParityHits& parityHitsFrom(const StridedTest& test, size_t firstWord);
 
   // Switches between the draws computed a block ahead and the draws made
   // one at a time, at the same place of the stream.
@@ -335,6 +346,15 @@ void findHits(const uint16_t* upper, size_t count, const StridedTest& test, size
 void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
               size_t firstWord, size_t endWord, uint64_t* bits,
               VectorWidth width = widestVectors());
+
+// Writes words [firstWord, endWord) of `bits` for the draws of one parity:
+// bit k of word w is set when draw 64 w + 2 k + parity meets test, whose
+// stride is 1, and lies below count; with vectors of AVX-512 where `width`
+// is that, else one draw after the other.
+// REQUIRES: `upper` readable up to draw 64 * endWord; the processor runs `width`.
+void findParityHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t parity,
+                    size_t firstWord, size_t endWord, uint32_t* bits,
+                    VectorWidth width = widestVectors());
 
 // Writes words [firstWord, endWord) of `even` and `odd`: bit k of word w is
 // bit 2k of bits[w], or bit 2k + 1. REQUIRES: the processor runs `width`.

@@ -31,8 +31,19 @@ TEST(DrawStreamTest, SameDrawsAsRandomSource) {
     // Asked for in two parts, the second overlapping the first.
     stream.hits(test, first, first, first + count / 2);
     const uint64_t* hits = stream.hits(test, first, first + count / 3, first + count);
-    // And a test of every draw, split by parity, also asked for in two parts.
+    // And a test of every draw, split by parity, also asked for in two parts,
+    // now and then one parity alone, before or after both.
+    const size_t parity = static_cast<size_t>(round / 3) % 2;
+    if (round % 3 == 1) stream.parityHits(kEveryDraw, parity, first, first + count / 2);
     stream.splitHits(kEveryDraw, first, first + count / 4);
+    if (round % 3 == 2) {
+      const uint32_t* marks = stream.parityHits(kEveryDraw, parity, first, first + count);
+      for (size_t p = first + (first + parity) % 2; p < first + count; p += 2) {
+        ASSERT_EQ((marks[p / 64] >> (p % 64 / 2)) & 1,
+                  kEveryDraw.byOffset[0].metBy(stream.upper()[p]))
+            << "round " << round << ", position " << p;
+      }
+    }
     const DrawStream::SplitHits split = stream.splitHits(kEveryDraw, first, first + count);
     for (size_t p = first; p < first + count; ++p) {
       // A bound above 32768 yields the upper half itself.
@@ -176,6 +187,38 @@ TEST(FindHitsTest, SameAsOneByOne) {
         for (size_t p = std::max(count, 64 * firstWord); p < 64 * serial.size(); ++p) {
           ASSERT_EQ((serial[p / 64] >> (p % 64)) & 1, 0u)
               << test.bound << ", " << count << " draws";
+        }
+      }
+    }
+  }
+}
+
+TEST(FindParityHitsTest, TheHitsOfEachParity) {
+  std::vector<uint16_t> upper(1000 + 64);
+  uint32_t state = 2110872;
+  fillUpperHalvesSerially(state, upper.data(), upper.size());
+  upper[3] = 32768;
+  upper[4] = 0;
+  for (DrawTest test : {DrawTest{30000, 0}, DrawTest{10, 5}, DrawTest{2, 1}, DrawTest{4056, 0}}) {
+    const PreparedTest prepared = prepare({1, {test}});
+    // No hit past `count`, which ends on either parity.
+    for (size_t count : {size_t{0}, size_t{5}, size_t{64}, size_t{998}, size_t{999}}) {
+      std::vector<uint64_t> all(upper.size() / 64);
+      findHitsSerially(upper.data(), count, {1, {test}}, 0, 0, all.size(), all.data());
+      std::vector<uint32_t> even(all.size()), odd(all.size());
+      splitByParitySerially(all.data(), 0, all.size(), even.data(), odd.data());
+      for (size_t parity : {0, 1}) {
+        for (VectorWidth width : {VectorWidth::kNone, widestVectors()}) {
+          // The words from the third on.
+          std::vector<uint32_t> found(all.size(), 7);
+          findParityHits(upper.data(), count, prepared, parity, 2, found.size(), found.data(),
+                         width);
+          for (size_t w = 2; w < found.size(); ++w) {
+            ASSERT_EQ(found[w], parity == 0 ? even[w] : odd[w])
+                << test.bound << "/" << test.value << ", " << count << " draws, parity " << parity
+                << ", word " << w << ", width " << static_cast<int>(width);
+          }
+          EXPECT_EQ(found[0], 7u);
         }
       }
     }
