@@ -426,6 +426,9 @@ RareHits& DrawStream::lookUpRareHits(RareTest test, size_t& hint) {
   // is taken over, and its hits found again when needed.
   const size_t slot = rareTestsKnown_ < kMaxRareTests ? rareTestsKnown_++ : 0;
   rareTests_[slot] = test;
+  if (!arena_ && RareHits::windowBytes(test.test, rareWindow_) >= kMinHugePageBytes) {
+    arena_.emplace();
+  }
   rareHits_[slot] = std::make_unique<RareHits>(start_, test.test, rareWindow_,
                                                arena_ ? &*arena_ : nullptr, test.leading);
   hint = slot;

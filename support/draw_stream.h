@@ -63,10 +63,10 @@ class DrawStream {
   static constexpr size_t kMaxRareTests = 8;
   // The shortest window of draws whose hits are found at once.
   static constexpr uint32_t kMinRareWindow = uint32_t{1} << 20;
-  // The shortest window whose hits are kept in huge pages: a huge page
-  // costs about as much as 64 ordinary ones, the hits of 2^27 draws of a
-  // test of bound 3000 (test 08's) touch about 90.
-  static constexpr uint32_t kMinHugePageWindow = uint32_t{1} << 27;
+  // The fewest bytes of a rare test's hits that make the stream keep them
+  // in huge pages, and the hits of every test after it: a huge page costs
+  // about as much as 64 ordinary ones, whose 256 KiB it replaces.
+  static constexpr uint64_t kMinHugePageBytes = uint64_t{256} << 10;
 
   // Continues where a random source with `state` stands. `expectedDraws`,
   // about how many draws the stream will make, sets the windows in which
@@ -79,7 +79,6 @@ class DrawStream {
     // Draws from a block's end on are read, for their hits to be cleared,
     // before any block reaches them.
     std::fill(upper_.begin() + kBlock, upper_.end(), uint16_t{0});
-    if (rareWindow_ >= kMinHugePageWindow) arena_.emplace();
   }
   DrawStream(const DrawStream&) = delete;
   DrawStream& operator=(const DrawStream&) = delete;
@@ -312,7 +311,8 @@ class DrawStream {
   uint64_t eventAt_ = 0;
   bool eventFound_ = false;
   // The hits of the rare tests met so far, and those tests, looked up often;
-  // the hits of long windows are kept in the arena, which outlives them.
+  // the hits of the first test with many of them, and of those after it,
+  // are kept in the arena, which outlives them.
   std::optional<HugePageArena> arena_;
   std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
   std::array<RareTest, kMaxRareTests> rareTests_{};

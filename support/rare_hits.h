@@ -45,6 +45,17 @@ class RareHits {
   RareHits(const RareHits&) = delete;
   RareHits& operator=(const RareHits&) = delete;
 
+  // About how many bytes the hits of `test` in a window of `window` draws
+  // take, as found and as put in buckets; none for tests whose hits are
+  // found by making the draws of each search.
+  static constexpr uint64_t windowBytes(DrawTest test, uint32_t window) {
+    if (test.bound < kMinWindowBound || test.value > 32768) return 0;
+    // Each upper half that meets the test is that of 2^16 states of the
+    // 2^31 of the period.
+    const uint64_t values = (32768u - test.value) / test.bound + 1;
+    return 2 * sizeof(uint32_t) * (values * window >> 15);
+  }
+
   DrawTest test() const { return test_; }
   LeadingDraw leading() const { return leading_; }
 

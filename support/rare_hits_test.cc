@@ -64,4 +64,25 @@ TEST(RareHitsTest, SameAsMakingEveryDraw) {
   }
 }
 
+TEST(RareHitsTest, WindowBytesCountTheUpperHalvesThatMeetTheTest) {
+  struct Case {
+    DrawTest test;
+    uint32_t window;
+    uint64_t bytes;
+  } cases[] = {
+      // 0, 3000, .. 30000: eleven upper halves, each of 2^16 of the 2^31
+      // states, twice four bytes a hit.
+      {{3000, 0}, uint32_t{1} << 27, 11 * (uint64_t{1} << 12) * 8},
+      {{30000, 0}, uint32_t{1} << 28, 2 * (uint64_t{1} << 13) * 8},
+      {{60000, 32768}, uint32_t{1} << 28, (uint64_t{1} << 13) * 8},
+      // No upper half is that large; hits found by making the draws.
+      {{60000, 40000}, uint32_t{1} << 28, 0},
+      {{456, 0}, uint32_t{1} << 28, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RareHits::windowBytes(c.test, c.window), c.bytes)
+        << c.test.bound << ", " << c.test.value;
+  }
+}
+
 }  // namespace
