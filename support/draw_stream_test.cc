@@ -163,12 +163,18 @@ TEST(DrawStreamTest, SkipsRowsOfOnePatternAsOneByOne) {
   }
 }
 
-TEST(FindHitsTest, SameAsOneByOne) {
+// The upper halves of 1064 draws, with the largest, 32768, and 0 among them.
+std::vector<uint16_t> drawsWithEdges() {
   std::vector<uint16_t> upper(1000 + 64);
   uint32_t state = 2110872;
   fillUpperHalvesSerially(state, upper.data(), upper.size());
   upper[3] = 32768;
   upper[4] = 0;
+  return upper;
+}
+
+TEST(FindHitsTest, SameAsOneByOne) {
+  const std::vector<uint16_t> upper = drawsWithEdges();
   for (DrawTest test : {DrawTest{30000, 0}, DrawTest{3000, 0}, DrawTest{10, 5}, DrawTest{60000, 0},
                         DrawTest{2, 1}, DrawTest{4056, 0}}) {
     for (size_t count : {size_t{0}, size_t{5}, size_t{64}, size_t{999}}) {
@@ -194,11 +200,7 @@ TEST(FindHitsTest, SameAsOneByOne) {
 }
 
 TEST(FindParityHitsTest, TheHitsOfEachParity) {
-  std::vector<uint16_t> upper(1000 + 64);
-  uint32_t state = 2110872;
-  fillUpperHalvesSerially(state, upper.data(), upper.size());
-  upper[3] = 32768;
-  upper[4] = 0;
+  const std::vector<uint16_t> upper = drawsWithEdges();
   for (DrawTest test : {DrawTest{30000, 0}, DrawTest{10, 5}, DrawTest{2, 1}, DrawTest{4056, 0}}) {
     const PreparedTest prepared = prepare({1, {test}});
     // No hit past `count`, which ends on either parity.
