@@ -245,13 +245,13 @@ void findHits(const uint16_t* upper, size_t count, const StridedTest& test, size
   findHits(upper, count, prepare(test), phase, firstWord, endWord, bits, width);
 }
 
-void findParityHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t parity,
-                    size_t firstWord, size_t endWord, uint32_t* bits, VectorWidth width) {
-  const DrawTest draw = test.test.byOffset[0];
+void findParityHits(const uint16_t* upper, size_t count, DrawTest test, const VectorTest& vector,
+                    size_t parity, size_t firstWord, size_t endWord, uint32_t* bits,
+                    VectorWidth width) {
 #if defined(__x86_64__)
   if (width == VectorWidth::kAvx512) {
-    visitVectorTest(test.single, [&]<int kHits>(const VectorTest& vector) {
-      findParityHitsAvx512<kHits>(upper, parity, firstWord, endWord, vector, draw, bits);
+    visitVectorTest(vector, [&]<int kHits>(const VectorTest& form) {
+      findParityHitsAvx512<kHits>(upper, parity, firstWord, endWord, form, test, bits);
     });
     // Draws from `count` on are not computed: they hold no hits.
     for (size_t w = std::max(firstWord, count / 64); w < endWord; ++w) {
@@ -265,7 +265,7 @@ void findParityHits(const uint16_t* upper, size_t count, const PreparedTest& tes
     uint32_t word = 0;
     for (size_t k = 0; k < 32; ++k) {
       const size_t p = 64 * w + 2 * k + parity;
-      if (p < count && draw.metBy(upper[p])) word |= uint32_t{1} << k;
+      if (p < count && test.metBy(upper[p])) word |= uint32_t{1} << k;
     }
     bits[w] = word;
   }
@@ -464,8 +464,9 @@ const uint64_t* DrawStream::hits(const StridedTest& test, size_t phase, size_t f
 
 DrawStream::ParityHits& DrawStream::parityHitsFrom(const StridedTest& test, size_t firstWord) {
   ParityHits& split = parityHits_;
-  if (!(split.test.test == test)) {
-    split.test = prepare(test);
+  if (!(split.test == test)) {
+    split.test = test;
+    split.vector = vectorTestOf(test.byOffset[0]);
     split.firstWord = split.endWord = {};
   }
   for (size_t parity = 0; parity < 2; ++parity) {
@@ -498,8 +499,8 @@ const uint32_t* DrawStream::parityHits(const StridedTest& test, size_t parity, s
   const size_t firstWord = split.endWord[parity];
   if (endWord > firstWord) {
     if (widestVectors() == VectorWidth::kAvx512) {
-      findParityHits(upper_.data(), end_, split.test, parity, firstWord, endWord,
-                     split.bits[parity].data(), VectorWidth::kAvx512);
+      findParityHits(upper_.data(), end_, test.byOffset[0], split.vector, parity, firstWord,
+                     endWord, split.bits[parity].data(), VectorWidth::kAvx512);
     } else {
       // From the hits of every draw, which the other parity's words get too.
       splitByParity(hits(test, 0, from, to), firstWord, endWord, split.bits[0].data(),

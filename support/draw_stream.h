@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -212,7 +213,8 @@ class DrawStream {
   // The hits of one test by parity, for words [firstWord[q], endWord[q])
   // of parity q.
   struct ParityHits {
-    PreparedTest test;
+    StridedTest test;
+    VectorTest vector;  // the form of its test
     std::array<size_t, 2> firstWord{};
     std::array<size_t, 2> endWord{};
     std::array<std::array<uint32_t, kWords>, 2> bits;
@@ -279,8 +281,13 @@ class DrawStream {
   struct RareTest {
     DrawTest test;
     LeadingDraw leading{};
-    bool operator==(const RareTest&) const = default;
+    // Compared on every search: as its bytes, which are all of its value,
+    // in two loads instead of a branch per member.
+    bool operator==(const RareTest& other) const {
+      return std::memcmp(this, &other, sizeof *this) == 0;
+    }
   };
+  static_assert(sizeof(RareTest) == 5 * sizeof(uint16_t), "a rare test has no padding");
   RareHits& rareHits(RareTest test, size_t& hint) {
     if (hint < rareTestsKnown_ && rareTests_[hint] == test) return *rareHits_[hint];
     return lookUpRareHits(test, hint);
@@ -349,11 +356,11 @@ void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, siz
 
 // Writes words [firstWord, endWord) of `bits` for the draws of one parity:
 // bit k of word w is set when draw 64 w + 2 k + parity meets test, whose
-// stride is 1, and lies below count; with vectors of AVX-512 where `width`
-// is that, else one draw after the other.
+// vector form is `vector`, and lies below count; with vectors of AVX-512
+// where `width` is that, else one draw after the other.
 // REQUIRES: `upper` readable up to draw 64 * endWord; the processor runs `width`.
-void findParityHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t parity,
-                    size_t firstWord, size_t endWord, uint32_t* bits,
+void findParityHits(const uint16_t* upper, size_t count, DrawTest test, const VectorTest& vector,
+                    size_t parity, size_t firstWord, size_t endWord, uint32_t* bits,
                     VectorWidth width = widestVectors());
 
 // Writes words [firstWord, endWord) of `even` and `odd`: bit k of word w is

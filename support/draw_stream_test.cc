@@ -202,7 +202,7 @@ TEST(FindHitsTest, SameAsOneByOne) {
 TEST(FindParityHitsTest, TheHitsOfEachParity) {
   const std::vector<uint16_t> upper = drawsWithEdges();
   for (DrawTest test : {DrawTest{30000, 0}, DrawTest{10, 5}, DrawTest{2, 1}, DrawTest{4056, 0}}) {
-    const PreparedTest prepared = prepare({1, {test}});
+    const VectorTest vector = vectorTestOf(test);
     // No hit past `count`, which ends on either parity.
     for (size_t count : {size_t{0}, size_t{5}, size_t{64}, size_t{998}, size_t{999}}) {
       std::vector<uint64_t> all(upper.size() / 64);
@@ -213,7 +213,7 @@ TEST(FindParityHitsTest, TheHitsOfEachParity) {
         for (VectorWidth width : {VectorWidth::kNone, widestVectors()}) {
           // The words from the third on.
           std::vector<uint32_t> found(all.size(), 7);
-          findParityHits(upper.data(), count, prepared, parity, 2, found.size(), found.data(),
+          findParityHits(upper.data(), count, test, vector, parity, 2, found.size(), found.data(),
                          width);
           for (size_t w = 2; w < found.size(); ++w) {
             ASSERT_EQ(found[w], parity == 0 ? even[w] : odd[w])

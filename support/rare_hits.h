@@ -39,7 +39,7 @@ class RareHits {
   // no leading test, or test.bound >= kMinWindowBound and leading.test.bound >= 2.
   RareHits(uint32_t state, DrawTest test, uint32_t window = kWindow, HugePageArena* arena = nullptr,
            LeadingDraw leading = {})
-      : stepped_(state, test), state_(state), test_(test), leading_(leading), window_(window) {
+      : stepped_(state, test), test_(test), window_(window), state_(state), leading_(leading) {
     if (test.bound >= kMinWindowBound) positions_.emplace(state, test, arena);
   }
   RareHits(const RareHits&) = delete;
@@ -141,9 +141,7 @@ class RareHits {
 
   std::optional<HitPositions> positions_;  // for tests whose hits are found by window
   SteppedHits stepped_;                    // for the others
-  uint32_t state_;                         // before position 0
   DrawTest test_;
-  LeadingDraw leading_;
   uint32_t window_;
   uint64_t windowStart_ = 0;  // of the first draw of the window whose hits are found
   uint64_t windowEnd_ = 0;    // of the draw after it; equal to windowStart_ before the first
@@ -159,6 +157,10 @@ class RareHits {
   uint64_t gridFirst_ = 0;
   uint64_t gridEnd_ = 0;
   bool gridHit_ = false;
+  // Where a window's hits are found: the state before position 0, and the
+  // draw that leads each hit.
+  uint32_t state_;
+  LeadingDraw leading_;
 };
 
 #endif  // SUPPORT_RARE_HITS_H_
