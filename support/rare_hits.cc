@@ -109,8 +109,8 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
 
 void RareHits::keepLedHits() {
   // Each leading draw is made by a jump from the start of its hit's bucket,
-  // whose state is made once: a jump within a bucket is two steps of the
-  // generator's byte jumps, one from the stream's start four.
+  // whose state is made once: a jump within a bucket takes two of the
+  // generator's byte jumps, where one from the stream's start takes four.
   constexpr uint32_t kBucket = uint32_t{1} << HitPositions::kBucketBits;
   const uint32_t distance = leading_.distance;
   const Divisor divisor = Divisor::of(leading_.test.bound);

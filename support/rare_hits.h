@@ -57,7 +57,6 @@ class RareHits {
   }
 
   DrawTest test() const { return test_; }
-  LeadingDraw leading() const { return leading_; }
 
   // The first position p in [from, end) of a hit that lies `offset` draws
   // past a multiple of `stride` from `from`, or `end` when there is none.
