@@ -275,8 +275,6 @@ class DrawStream {
   // Moves the random source, which makes the draws one at a time, to the
   // stream's position.
   void jumpRandom();
-  // The hits of `test`, looked up in the slot `hint` first, which is left
-  // naming the test's slot.
   // A rare test and the draw before its hits that they need, if any.
   struct RareTest {
     DrawTest test;
@@ -288,6 +286,8 @@ class DrawStream {
     }
   };
   static_assert(sizeof(RareTest) == 5 * sizeof(uint16_t), "a rare test has no padding");
+  // The hits of `test`, looked up in the slot `hint` first, which is left
+  // naming the test's slot.
   RareHits& rareHits(RareTest test, size_t& hint) {
     if (hint < rareTestsKnown_ && rareTests_[hint] == test) return *rareHits_[hint];
     return lookUpRareHits(test, hint);
