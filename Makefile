@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 .PHONY: all build test bench clean
 
 all: build
-	@tools/write-testset $(BUILD) $(TESTSET) SHA256SUMS
+	@scripts/write-testset $(BUILD) $(TESTSET) SHA256SUMS
 
 build:
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null

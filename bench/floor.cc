@@ -22,7 +22,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "support/file_writer.h"
+#include "core/file_writer.h"
 
 namespace {
 

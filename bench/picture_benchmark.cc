@@ -20,11 +20,11 @@
 #include "recipes/test11.h"
 #include "recipes/test12.h"
 #include "recipes/test13.h"
-#include "support/draw_lanes.h"
-#include "support/draw_stream.h"
-#include "support/generation_frame.h"
-#include "support/hit_positions.h"
-#include "support/random_source.h"
+#include "fast/draws/draw_lanes.h"
+#include "fast/stream/draw_stream.h"
+#include "core/generation_frame.h"
+#include "fast/hits/hit_positions.h"
+#include "core/random_source.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "recipes/test11.h"
 #include "recipes/test12.h"
 #include "recipes/test13.h"
-#include "support/generation_frame.h"
+#include "core/generation_frame.h"
 #include "testing/program_run.h"
 
 namespace {

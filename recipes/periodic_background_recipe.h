@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "support/cell_scanner.h"
-#include "support/quiet_line.h"
-#include "support/random_source.h"
-#include "support/row_window.h"
+#include "fast/walks/cell_scanner.h"
+#include "fast/output/quiet_line.h"
+#include "core/random_source.h"
+#include "core/row_window.h"
 
 struct PeriodicBackground {
   // The background at row r, column c is (r div rowDivisor + c div columnDivisor) mod 2.

@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "support/cell_scanner.h"
-#include "support/random_source.h"
-#include "support/row_window.h"
-#include "support/template_store.h"
-#include "support/test_params.h"
+#include "fast/walks/cell_scanner.h"
+#include "core/random_source.h"
+#include "core/row_window.h"
+#include "core/template_store.h"
+#include "core/test_params.h"
 
 inline constexpr TestParams kTest06Params{.name = "control.06",
                                           .seed = 36796489,

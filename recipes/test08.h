@@ -6,7 +6,7 @@
 #define RECIPES_TEST08_H_
 
 #include "recipes/periodic_background_recipe.h"
-#include "support/test_params.h"
+#include "core/test_params.h"
 
 inline constexpr PeriodicBackground kTest08Background{
     .rowDivisor = 1,

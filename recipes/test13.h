@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "support/cell_scanner.h"
-#include "support/quiet_line.h"
-#include "support/random_source.h"
-#include "support/row_window.h"
-#include "support/template_store.h"
-#include "support/test_params.h"
+#include "fast/walks/cell_scanner.h"
+#include "fast/output/quiet_line.h"
+#include "core/random_source.h"
+#include "core/row_window.h"
+#include "core/template_store.h"
+#include "core/test_params.h"
 
 inline constexpr TestParams kTest13Params{.name = "control.13",
                                           .seed = 36796489,

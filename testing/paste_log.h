@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/generation_frame.h"
+#include "core/generation_frame.h"
 
 struct PasteEvent {
   int32_t i;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/test_params.h"
+#include "core/test_params.h"
 
 class TestFile {
  public:

@@ -1,0 +1,66 @@
+#include "core/generation_frame.h"
+
+#include <signal.h>
+
+#include <charconv>
+#include <cstdlib>
+
+void writeCount(int32_t value, FileWriter& out) {
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
+  out.endLine();
+}
+
+void writeHeader(const TestParams& params, FileWriter& file) {
+  char line[48];
+  char* p = line;
+  for (int32_t value : {params.rows, int32_t{params.columns}, int32_t{params.templates}}) {
+    p = std::to_chars(p, line + sizeof line, value).ptr;
+    *p++ = ' ';
+  }
+  file.append(line, static_cast<size_t>(p - line));
+  writeCount(params.side, file);
+}
+
+uint64_t fileSize(const TestParams& params) {
+  // The digits of the four numbers, three spaces and CR LF.
+  uint64_t header = 3 + 2;
+  for (int32_t value :
+       {params.rows, int32_t{params.columns}, int32_t{params.templates}, int32_t{params.side}}) {
+    char digits[12];
+    header +=
+        static_cast<uint64_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  }
+  // A template is S lines of S digits and an empty line.
+  const uint64_t side = static_cast<uint64_t>(params.side);
+  const uint64_t templates = static_cast<uint64_t>(params.templates) * (side * (side + 2) + 2);
+  return header + templates +
+         static_cast<uint64_t>(params.rows) * static_cast<uint64_t>(params.columns + 2);
+}
+
+void finishRun(Failure failure, FileWriter& file, FileWriter& progress) {
+  if (!failure.failed()) {
+    // Surface the test file's last write before standard output closes, so
+    // that its failure can still be reported.
+    file.flush();
+    failure = file.failure();
+  }
+  if (!failure.failed()) {
+    progress.close();
+    file.close();
+    failure = progress.failure().failed() ? progress.failure() : file.failure();
+    if (!failure.failed()) std::exit(EXIT_SUCCESS);
+  }
+  // Whatever the test file took stays in it.
+  file.close();
+  char report[kMaxReportLength];
+  progress.append(report, formatReport(failure, report));
+  progress.close();
+  std::exit(failure.code);
+}
+
+void ignoreWriteSignals() {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}

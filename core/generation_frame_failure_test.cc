@@ -1,0 +1,136 @@
+// How a real program ends when an operation on its files fails: the test
+// file flushed and closed, one report line, and the error code as status.
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "recipes/test07.h"
+#include "core/file_writer.h"
+#include "testing/program_run.h"
+#include "testing/test_file.h"
+
+namespace {
+
+constexpr const char* kFile = "control.07";
+
+std::vector<std::string> folderContents(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+    names.push_back(std::filesystem::relative(entry.path(), path).string());
+  }
+  return names;
+}
+
+TEST(GenerationFrameFailureTest, TestFileCannotBeCreated) {
+  {
+    TemporaryDirectory folder;
+    ASSERT_EQ(::mkdir(folder.file(kFile).c_str(), 0755), 0);
+    const RunResult run = runProgram(programPath("gen07"), RunOptions(folder.path()));
+    EXPECT_EQ(run.exitStatus, EISDIR);
+    EXPECT_EQ(run.output, "Runtime error 21 at creation of control.07.\r\n");
+    EXPECT_EQ(folderContents(folder.path()), std::vector<std::string>{kFile});
+  }
+  {
+    TemporaryDirectory folder;
+    const std::string removed = folder.file("removed");
+    ASSERT_EQ(::mkdir(removed.c_str(), 0755), 0);
+    RunOptions options(removed);
+    options.removeDirectory = true;
+    const RunResult run = runProgram(programPath("gen07"), options);
+    EXPECT_EQ(run.exitStatus, ENOENT);
+    EXPECT_EQ(run.output, "Runtime error 2 at creation of control.07.\r\n");
+    EXPECT_TRUE(folderContents(folder.path()).empty());
+  }
+}
+
+TEST(GenerationFrameFailureTest, DiskFull) {
+  TemporaryDirectory folder;
+  ASSERT_EQ(::symlink("/dev/full", folder.file(kFile).c_str()), 0);
+  const RunResult run = runProgram(programPath("gen07"), RunOptions(folder.path()));
+  EXPECT_EQ(run.exitStatus, ENOSPC);
+  // The first write, of the first block, comes after pass 200.
+  EXPECT_EQ(run.output, "100\r\n200\r\nRuntime error 28 at write to control.07.\r\n");
+}
+
+TEST(GenerationFrameFailureTest, FileSizeLimitKeepsAPrefix) {
+  const TestFile complete(generatedFile(kFile), kTest07Params);
+  struct Case {
+    long long limit;
+    int status;
+    const char* output;
+  } cases[] = {
+      // The limit falls inside the first block, which is written after pass
+      // 200: the system stores part of it.
+      {100000, 101, "100\r\n200\r\nRuntime error 101 at write to control.07.\r\n"},
+      // The limit falls on the first block's end: the next write, after pass
+      // 500, stores nothing.
+      {FileWriter::kBlockSize, EFBIG,
+       "100\r\n200\r\n300\r\n400\r\n500\r\nRuntime error 27 at write to control.07.\r\n"},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory folder;
+    RunOptions options(folder.path());
+    options.fileSizeLimit = c.limit;
+    const RunResult run = runProgram(programPath("gen07"), options);
+    EXPECT_EQ(run.signal, 0) << c.limit;
+    EXPECT_EQ(run.exitStatus, c.status) << c.limit;
+    EXPECT_EQ(run.output, c.output) << c.limit;
+    const std::string written = readFile(folder.file(kFile));
+    EXPECT_EQ(written.size(), static_cast<size_t>(c.limit));
+    EXPECT_EQ(written, complete.bytes().substr(0, written.size())) << c.limit;
+    // The space reserved for the whole file is given back (blocks of 512
+    // bytes; a 4 KiB block of the file system may be partly used).
+    struct stat file;
+    ASSERT_EQ(::stat(folder.file(kFile).c_str(), &file), 0);
+    EXPECT_LE(file.st_blocks * 512, c.limit + 4096) << c.limit;
+  }
+}
+
+TEST(GenerationFrameFailureTest, StandardOutputCannotBeWritten) {
+  const TestFile complete(generatedFile(kFile), kTest07Params);
+  struct Case {
+    StandardOutput output;
+    int status;
+  } cases[] = {
+      {StandardOutput::kClosedPipe, EPIPE},
+      {StandardOutput::kFullDevice, ENOSPC},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory folder;
+    RunOptions options(folder.path());
+    options.output = c.output;
+    const RunResult run = runProgram(programPath("gen07"), options);
+    EXPECT_EQ(run.signal, 0) << c.status;
+    EXPECT_EQ(run.exitStatus, c.status);
+    // The progress lines fail only when they are written at the end; the
+    // test file is complete, flushed and closed.
+    EXPECT_TRUE(readFile(folder.file(kFile)) == complete.bytes()) << c.status;
+  }
+}
+
+TEST(GenerationFrameFailureTest, OlderFileReplacedAndArgumentsIgnored) {
+  const TestFile complete(generatedFile(kFile), kTest07Params);
+  for (size_t olderSize : {size_t{3}, complete.size() + 1000}) {
+    TemporaryDirectory folder;
+    {
+      const std::string older(olderSize, '7');
+      FILE* out = fopen(folder.file(kFile).c_str(), "wb");
+      fwrite(older.data(), 1, older.size(), out);
+      fclose(out);
+    }
+    RunOptions options(folder.path());
+    options.arguments = {"--help", "control.99"};
+    const RunResult run = runProgram(programPath("gen07"), options);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(readFile(folder.file(kFile)) == complete.bytes()) << olderSize;
+    EXPECT_EQ(folderContents(folder.path()), std::vector<std::string>{kFile});
+  }
+}
+
+}  // namespace

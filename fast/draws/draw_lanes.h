@@ -1,0 +1,125 @@
+// The draws of a random source computed a block at a time without a single
+// multiplication, in 16-bit vector lanes.
+//
+// In y = state - 1 the generator is y' = a y + a (mod 2^31), and its jump by
+// kLanes draws is y -> A y + C with A = 1 (mod 2^16). So the draws kLanes
+// apart, y_i, y_{i+kLanes}, y_{i+2 kLanes}, ..., have differences that grow
+// by a constant step, (A - 1) times the first difference, whose low 16 bits
+// are 0; the next difference, (A - 1)^2 times it, is 0 modulo 2^31. Lane i
+// therefore moves on kLanes draws with three additions: the low halves of y
+// and of the difference, whose carry goes into the high half of y, and the
+// step into the high half of the difference.
+
+#ifndef FAST_DRAWS_DRAW_LANES_H_
+#define FAST_DRAWS_DRAW_LANES_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/random_source.h"
+#include "cpu/vector_width.h"
+
+// The k-step jump of the generator in y = state - 1, modulo 2^32 (of which
+// the low 31 bits are the generator's): y_{n+k} = multiplier * y_n + increment.
+struct DrawJump {
+  uint32_t multiplier;
+  uint32_t increment;
+};
+
+constexpr DrawJump drawJump(uint64_t steps) {
+  DrawJump jump{1, 0};
+  DrawJump power{RandomSource::kMultiplier, RandomSource::kMultiplier};  // one step
+  for (; steps != 0; steps >>= 1) {
+    if (steps & 1) {
+      jump = {power.multiplier * jump.multiplier,
+              power.multiplier * jump.increment + power.increment};
+    }
+    power = {power.multiplier * power.multiplier,
+             power.multiplier * power.increment + power.increment};
+  }
+  return jump;
+}
+
+// The jumps by b * 2^(8k) draws, byte b = 0 .. 255 of place k = 0 .. 3; the
+// stream repeats after 2^31 draws, so four places cover every jump.
+inline constexpr std::array<std::array<DrawJump, 256>, 4> kByteJumps = [] {
+  std::array<std::array<DrawJump, 256>, 4> jumps{};
+  for (size_t k = 0; k < jumps.size(); ++k) {
+    const DrawJump unit = drawJump(uint64_t{1} << (8 * k));
+    jumps[k][0] = {1, 0};
+    for (size_t b = 1; b < 256; ++b) {
+      const DrawJump& before = jumps[k][b - 1];
+      jumps[k][b] = {unit.multiplier * before.multiplier,
+                     unit.multiplier * before.increment + unit.increment};
+    }
+  }
+  return jumps;
+}();
+
+// The state of a random source with `state` after `steps` draws: one jump
+// for each byte of `steps` up to its last that is not zero. The jumps are a
+// chain of multiplications, and most jumps are short.
+constexpr uint32_t stateAfterDraws(uint32_t state, uint64_t steps) {
+  uint32_t y = state - 1;
+  steps %= uint64_t{1} << 31;
+  const size_t places = steps >> 16 == 0 ? 2 : kByteJumps.size();
+  for (size_t k = 0; k < places; ++k) {
+    const DrawJump& jump = kByteJumps[k][(steps >> (8 * k)) & 0xFF];
+    y = jump.multiplier * y + jump.increment;
+  }
+  return (y & RandomSource::kStateMask) + 1;
+}
+
+class DrawLanes {
+ public:
+  // The smallest jump whose multiplier is 1 modulo 2^16: the multiplier is
+  // 5 modulo 8, so its powers reach 1 modulo 2^16 after 2^14 steps.
+  static constexpr size_t kLanes = 16384;
+  // Each lane makes four draws a block: the state of the lanes is read and
+  // written once for every four vectors of draws, and a block fits in the
+  // cache together with that state.
+  static constexpr size_t kBlock = 4 * kLanes;
+
+  // Starts with the draw after the one that left a random source at `state`.
+  explicit DrawLanes(uint32_t state);
+  DrawLanes(const DrawLanes&) = delete;
+  DrawLanes& operator=(const DrawLanes&) = delete;
+
+  // Starts again, as a DrawLanes constructed with `state`.
+  void restart(uint32_t state);
+
+  // Moves the lanes on by `draws` draws, as if that many had been filled,
+  // at the cost of a few multiplications a lane; the stream repeats after
+  // 2^31 draws, so a jump of 2^31 - n goes n draws back.
+  void jump(uint64_t draws);
+
+  // The portable form of jump.
+  void jumpSerially(uint64_t draws);
+
+  // Writes the upper halves of the next kBlock draws into `out`, the value
+  // each draw reduces modulo its bound (0 .. 32768), in the order they are made.
+  void fill(uint16_t* out);
+
+  // fill with vectors of the given width. REQUIRES: the processor runs them.
+  void fillWith(VectorWidth width, uint16_t* out);
+
+  // The portable form of fill, one lane after the other.
+  void fillSerially(uint16_t* out);
+
+ private:
+  // Lane i holds the draw y = high * 2^16 + low that is next at position i of
+  // a block, and its difference to the draw kLanes later, (gap * 2^16 +
+  // lowGap); `step` is the high half of the constant by which that
+  // difference grows. `low` and `lowGap` are kept with their top bit
+  // flipped, so that the carry of their sum is a signed comparison.
+  template <class T>
+  using Lanes = std::array<T, kLanes>;
+  alignas(64) Lanes<uint16_t> low_;
+  alignas(64) Lanes<uint16_t> high_;
+  alignas(64) Lanes<uint16_t> gap_;
+  alignas(64) Lanes<uint16_t> lowGap_;
+  alignas(64) Lanes<uint16_t> step_;
+};
+
+#endif  // FAST_DRAWS_DRAW_LANES_H_

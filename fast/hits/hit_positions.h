@@ -1,0 +1,88 @@
+// The positions in the stream of the draws that meet a rare test, found from
+// the values that meet it instead of by making the draws.
+//
+// In y = state - 1 the generator is y' = a y + a (mod 2^31). Its values
+// w = (a - 1) y + a (mod 2^33) are multiplied by a at every step, and as
+// a = 5 (mod 8) they run through all 2^31 units w = 1 (mod 4) modulo 2^33:
+// the steps from one value of y to another are a discrete logarithm to
+// base a, found bit by bit. A draw meets a test on the upper half of its
+// state, so the values that meet it form runs of up to 2^16 consecutive y,
+// and along a run the steps are a polynomial of low degree in the value
+// (hit_positions.cc says why): the steps to every value of a run follow from
+// a few of them by additions, eight values at a time.
+
+#ifndef FAST_HITS_HIT_POSITIONS_H_
+#define FAST_HITS_HIT_POSITIONS_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "fast/draws/draw_test.h"
+#include "fast/hits/huge_page_arena.h"
+#include "fast/hits/uninitialized_vector.h"
+#include "cpu/vector_width.h"
+
+class HitPositions {
+ public:
+  // The most draws one call of find() looks at.
+  static constexpr uint32_t kMaxCount = uint32_t{1} << 30;
+  // The values of a run are taken in kLanes interleaved sequences, along
+  // each of which the steps are a polynomial of degree below kOrders; and
+  // by AVX-512 vectors in twice as many, whose polynomials are those of
+  // every other value of the kLanes sequences.
+  static constexpr int kLanes = 8;
+  static constexpr int kWideLanes = 2 * kLanes;
+  static constexpr int kOrders = 6;
+  // Hits are put in order by buckets of 2^kBucketBits draws only: the
+  // order within a bucket is left to be made where it is needed.
+  static constexpr int kBucketBits = 16;
+
+  // Position 0 is the draw after the one that left a random source at
+  // `state`. The work of a call of find() grows with the number of upper
+  // halves that meet the test, about 32768 / bound. The hits' buffers come
+  // from `arena` where one is given.
+  // REQUIRES: test.tests().
+  HitPositions(uint32_t state, DrawTest test, HugePageArena* arena = nullptr);
+  HitPositions(const HitPositions&) = delete;
+  HitPositions& operator=(const HitPositions&) = delete;
+
+  // The hits of one call of find(), as offsets from its `from`: bucket b
+  // holds, in no particular order, the offsets in [b, b + 1) times
+  // 2^kBucketBits, at [bucketEnds[b-1], bucketEnds[b]) of `offsets` (from 0
+  // for b = 0). Valid until the next call; the caller may drop hits of a
+  // bucket and move the bucket ends down.
+  struct Hits {
+    std::span<uint32_t> offsets;
+    std::span<uint32_t> bucketEnds;
+  };
+
+  // The draws at positions from .. from + count - 1 that meet the test,
+  // found with vectors of `width` at most.
+  // REQUIRES: count <= kMaxCount; the processor runs `width`.
+  Hits find(uint64_t from, uint32_t count, VectorWidth width = widestVectors());
+
+  // The portable form of find().
+  Hits findSerially(uint64_t from, uint32_t count);
+
+ private:
+  // The values y of one run, and the positions of the draws with them: lane
+  // r holds the repeated differences, of orders 0 .. kOrders-1, of the
+  // positions of the values first + r + kLanes m over m.
+  struct Run {
+    uint32_t length;
+    std::array<std::array<uint32_t, kLanes>, kOrders> differences;
+    std::array<std::array<uint32_t, kWideLanes>, kOrders> wideDifferences;
+  };
+
+  std::vector<Run> runs_;
+  // The hits in the order they are found, with room for a whole run after
+  // them, and by bucket.
+  UninitializedVector<uint32_t> found_;
+  UninitializedVector<uint32_t> hits_;
+  UninitializedVector<uint32_t> bucketEnds_;
+};
+
+#endif  // FAST_HITS_HIT_POSITIONS_H_

@@ -1,0 +1,100 @@
+#include "fast/hits/hit_positions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "fast/draws/draw_lanes.h"
+#include "core/random_source.h"
+#include "cpu/vector_width.h"
+
+namespace {
+
+// The offsets from `from` of the draws among from .. from + count - 1 that
+// meet `test`, found by making every draw.
+std::vector<uint32_t> hitsOneByOne(uint32_t state, DrawTest test, uint64_t from, uint32_t count) {
+  const DrawJump jump = drawJump(from);
+  RandomSource random(
+      ((jump.multiplier * (state - 1) + jump.increment) & RandomSource::kStateMask) + 1);
+  std::vector<uint32_t> hits;
+  for (uint32_t n = 0; n < count; ++n) {
+    if (test.metBy(static_cast<uint16_t>((random.draw(1), random.state()) >> 16))) {
+      hits.push_back(n);
+    }
+  }
+  return hits;
+}
+
+// The state after which the generator's y is `y`: y = a (state - 1) + a =
+// a state, so that state = y / a.
+uint32_t stateBefore(uint32_t y) {
+  uint32_t inverse = RandomSource::kMultiplier;  // 1/a modulo 2^32, by Newton's iteration
+  for (int n = 0; n < 5; ++n) inverse *= 2 - RandomSource::kMultiplier * inverse;
+  return (inverse * y) & RandomSource::kStateMask;
+}
+
+// The state whose next is 0x80000000, the one state with upper half 32768.
+uint32_t stateBeforeTheLargest() { return stateBefore(RandomSource::kStateMask); }
+
+// The hits, each bucket checked to hold its own offsets and then sorted.
+std::vector<uint32_t> inOrder(const HitPositions::Hits& hits) {
+  std::vector<uint32_t> sorted;
+  uint32_t bucketStart = 0;
+  for (size_t b = 0; b < hits.bucketEnds.size(); ++b) {
+    const uint32_t bucketEnd = hits.bucketEnds[b];
+    std::vector<uint32_t> bucket(hits.offsets.begin() + bucketStart,
+                                 hits.offsets.begin() + bucketEnd);
+    for (uint32_t offset : bucket) EXPECT_EQ(offset >> HitPositions::kBucketBits, b);
+    std::sort(bucket.begin(), bucket.end());
+    sorted.insert(sorted.end(), bucket.begin(), bucket.end());
+    bucketStart = bucketEnd;
+  }
+  EXPECT_EQ(bucketStart, hits.offsets.size());
+  return sorted;
+}
+
+TEST(HitPositionsTest, SameAsMakingEveryDraw) {
+  struct Case {
+    const char* name;
+    uint32_t state;
+    DrawTest test;
+    uint64_t from;
+    uint32_t count;
+  } cases[] = {
+      // The defects of the periodic tests, from the start of the picture.
+      {"test 12", 136533001, {30000, 0}, 0, 3000000},
+      {"test 08", 174410968, {3000, 0}, 0, 2000000},
+      {"one upper half", 106181410, {34656, 0}, 0, 3000000},
+      {"remainder not 0", 2110872, {1000, 999}, 0, 1000000},
+      // Windows further on, past the period and across its end.
+      {"far window", 36796489, {4665, 0}, 123456789012, 1000000},
+      {"across the period", 1, {2000, 7}, (uint64_t{1} << 31) - 500000, 1000000},
+      // Upper half 32768 at position 0, from state 0x80000000 at 0 and 1.
+      {"32768 first", stateBeforeTheLargest(), {4096, 0}, 0, 1000000},
+      {"state 0x80000000", 0x80000000u, {2048, 0}, 0, 1000000},
+      {"state 0", 0, {2048, 0}, 0, 1000000},
+      // State 65536 at position 0, the first past the run of upper half 0,
+      // which is one value short of 2^16: no lane may step past its end.
+      {"past a short run", stateBefore(65535), {2048, 0}, 0, 1000000},
+      // A window of more than one draw in 64 of the period, where every
+      // vector of positions is stored.
+      {"dense window", 174410968, {3000, 0}, 5, 40000000},
+      // Windows too short for a single hit or a whole vector.
+      {"one draw", stateBeforeTheLargest(), {4096, 0}, 0, 1},
+      {"no draw", 136533001, {30000, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint32_t> expected = hitsOneByOne(c.state, c.test, c.from, c.count);
+    HugePageArena arena;
+    HitPositions positions(c.state, c.test, &arena);
+    for (VectorWidth width : vectorWidths()) {
+      SCOPED_TRACE(static_cast<int>(width));
+      EXPECT_EQ(inOrder(positions.find(c.from, c.count, width)), expected);
+    }
+    EXPECT_EQ(inOrder(positions.findSerially(c.from, c.count)), expected);
+  }
+}
+
+}  // namespace

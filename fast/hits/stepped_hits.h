@@ -1,0 +1,43 @@
+// The draws of a stream that meet a test, found by making just the draws
+// on the grid of cells that a search asks about, 32 or 64 at a time: for
+// tests whose hits are too many to be found over a whole window at once,
+// where the picture looks at them in few stretches of the stream.
+
+#ifndef FAST_HITS_STEPPED_HITS_H_
+#define FAST_HITS_STEPPED_HITS_H_
+
+#include <cstdint>
+
+#include "fast/draws/draw_test.h"
+#include "fast/draws/vector_draw_test.h"
+#include "cpu/vector_width.h"
+
+class SteppedHits {
+ public:
+  // Position 0 is the draw after the one that left a random source at
+  // `state`. REQUIRES: test.tests().
+  SteppedHits(uint32_t state, DrawTest test)
+      : state_(state), test_(test), vector_(vectorTestOf(test)), width_(widestVectors()) {}
+
+  // The first position p in [from, end) of a hit that lies `offset` draws
+  // past a multiple of `stride` from `from`, or `end` when there is none.
+  // The work grows with the draws of the grid up to the hit.
+  // REQUIRES: offset < stride <= StridedTest::kMaxStride.
+  uint64_t next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) const {
+    return next(from, end, stride, offset, width_);
+  }
+  // next() in vectors of `width`, which the processor runs.
+  uint64_t next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset,
+                VectorWidth width) const;
+
+  // The portable form of next(), one draw after the other.
+  uint64_t nextSerially(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) const;
+
+ private:
+  uint32_t state_;
+  DrawTest test_;
+  VectorTest vector_;
+  VectorWidth width_;
+};
+
+#endif  // FAST_HITS_STEPPED_HITS_H_

@@ -1,0 +1,29 @@
+// The digits of the long cells among chunks of 64 places of cells of two
+// draws, laid into a row. A long cell also takes up the place after it, so
+// that the cells after it land one column further left; the short cells
+// keep the digits the row holds.
+
+#ifndef FAST_WALKS_LONG_CELL_DIGITS_H_
+#define FAST_WALKS_LONG_CELL_DIGITS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "cpu/vector_width.h"
+
+// Writes the digit of each long cell of one chunk, place k where bit k of
+// `longCells` is set, at column[k - the long cells before it]: the low bit
+// of draws[2 k]. Returns the number of long cells.
+// REQUIRES: no two long cells at neighbouring places; draws[-1 .. 126] readable.
+size_t writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, char* column);
+
+// The same for `chunks` consecutive chunks, with vectors of `width` at
+// most: chunk c has the long cells longCells[c], the draws from draws +
+// 128 c on, and the columns from where those of chunk c - 1 end, 64 less
+// its long cells after its first. Returns the number of long cells.
+// REQUIRES: what writeLongCellDigitsSerially requires of each chunk; the
+// processor runs `width`.
+size_t writeLongCellDigits(const uint16_t* draws, const uint64_t* longCells, size_t chunks,
+                           char* column, VectorWidth width = widestVectors());
+
+#endif  // FAST_WALKS_LONG_CELL_DIGITS_H_

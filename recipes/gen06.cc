@@ -1,9 +1,0 @@
-// gen06 writes control.06 into the current directory.
-
-#include "recipes/test06.h"
-#include "support/generation_frame.h"
-
-int main() {
-  Test06Recipe<> recipe;
-  run(kTest06Params, recipe);
-}

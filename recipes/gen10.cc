@@ -1,9 +1,0 @@
-// gen10 writes control.10 into the current directory.
-
-#include "recipes/test10.h"
-#include "support/generation_frame.h"
-
-int main() {
-  Test10Recipe recipe;
-  run(kTest10Params, recipe);
-}

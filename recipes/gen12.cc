@@ -1,9 +1,0 @@
-// gen12 writes control.12 into the current directory.
-
-#include "recipes/test12.h"
-#include "support/generation_frame.h"
-
-int main() {
-  Test12Recipe recipe;
-  run(kTest12Params, recipe);
-}
