@@ -10,13 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/orientation.h"
 #include "core/row_window.h"
 #include "core/test_params.h"
-
-enum class Orientation {
-  kUpright,     // template cell (r, c) lands on picture cell (i - S + r, j - S + c)
-  kHalfTurned,  // template cell (r, c) lands on picture cell (i + 1 - r, j + 1 - c)
-};
 
 class TemplateStore {
  public:
