@@ -24,6 +24,7 @@
 
 #include "core/file_writer.h"
 
+namespace testgen {
 namespace {
 
 constexpr const char* kFileName = "floor.out";
@@ -59,7 +60,7 @@ bool parseSize(std::string_view text, uint64_t& size) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int floorMain(int argc, char** argv) {
   uint64_t remaining = 0;
   if (argc != 2 || !parseSize(argv[1], remaining)) {
     std::fprintf(stderr, "usage: floor BYTES\n");
@@ -92,3 +93,7 @@ int main(int argc, char** argv) {
   if (::close(fd) != 0) return fail("close", std::strerror(errno));
   return 0;
 }
+
+}  // namespace testgen
+
+int main(int argc, char** argv) { return testgen::floorMain(argc, argv); }

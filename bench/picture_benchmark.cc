@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/generation_frame.h"
+#include "core/random_source.h"
+#include "fast/draws/draw_lanes.h"
+#include "fast/hits/hit_positions.h"
+#include "fast/stream/draw_stream.h"
 #include "recipes/test06.h"
 #include "recipes/test07.h"
 #include "recipes/test08.h"
@@ -20,12 +25,8 @@
 #include "recipes/test11.h"
 #include "recipes/test12.h"
 #include "recipes/test13.h"
-#include "fast/draws/draw_lanes.h"
-#include "fast/stream/draw_stream.h"
-#include "core/generation_frame.h"
-#include "fast/hits/hit_positions.h"
-#include "core/random_source.h"
 
+namespace testgen {
 namespace {
 
 // Draws per iteration of the draw benchmarks: one block of the draw stream.
@@ -146,7 +147,7 @@ void registerAll() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int benchmarkMain(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   registerAll();
@@ -154,3 +155,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+}  // namespace testgen
+
+int main(int argc, char** argv) { return testgen::benchmarkMain(argc, argv); }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+namespace testgen {
+
 namespace {
 
 std::string_view describe(Operation operation) {
@@ -38,3 +40,5 @@ size_t formatReport(const Failure& failure, char* out) {
   p = put(p, ".\r\n");
   return static_cast<size_t>(p - out);
 }
+
+}  // namespace testgen

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace testgen {
+
 // Error codes of our own; any other code is the operating system's error number.
 inline constexpr int kShortWrite = 101;   // a write stored fewer bytes than handed over
 inline constexpr int kOutOfMemory = 203;  // the row window could not be allocated
@@ -32,5 +34,7 @@ inline constexpr size_t kMaxReportLength = 160;
 // as in "write to control.12".
 // REQUIRES: failure.failed(), out has kMaxReportLength bytes.
 size_t formatReport(const Failure& failure, char* out);
+
+}  // namespace testgen
 
 #endif  // CORE_FAILURE_H_

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <string>
 
+namespace testgen {
+
 namespace {
 
 // Progress lines are few; a small buffer keeps them in one write at the end
@@ -119,3 +121,5 @@ void FileWriter::close() {
 }
 
 void FileWriter::fail(int code, Operation operation) { failure_ = Failure{code, operation, name_}; }
+
+}  // namespace testgen

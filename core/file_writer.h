@@ -14,6 +14,8 @@
 
 #include "core/failure.h"
 
+namespace testgen {
+
 class FileWriter {
  public:
   // Block handed to the system: small enough to stay in cache while it is
@@ -112,5 +114,7 @@ class FileWriter {
   bool flushEachLine_;
   Failure failure_;
 };
+
+}  // namespace testgen
 
 #endif  // CORE_FILE_WRITER_H_

@@ -13,6 +13,8 @@
 
 #include "testing/program_run.h"
 
+namespace testgen {
+
 namespace {
 
 // The sizes of the writes made to the sending end: a packet socket keeps
@@ -171,3 +173,5 @@ TEST(FileWriterTest, FirstWriteFailureIsKept) {
 }
 
 }  // namespace
+
+}  // namespace testgen

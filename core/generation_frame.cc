@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdlib>
 
+namespace testgen {
+
 void writeCount(int32_t value, FileWriter& out) {
   char digits[12];
   const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -64,3 +66,5 @@ void ignoreWriteSignals() {
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
 }
+
+}  // namespace testgen

@@ -23,14 +23,16 @@
 #include <cstdint>
 #include <span>
 
-#include "fast/walks/cell_scanner.h"
-#include "fast/stream/draw_stream.h"
 #include "core/failure.h"
 #include "core/file_writer.h"
 #include "core/random_source.h"
-#include "fast/output/ring_lines.h"
 #include "core/row_window.h"
 #include "core/test_params.h"
+#include "fast/output/ring_lines.h"
+#include "fast/stream/draw_stream.h"
+#include "fast/walks/cell_scanner.h"
+
+namespace testgen {
 
 template <class R>
 concept Recipe = requires(R recipe, RandomSource& random, RowWindow& window, int k, int r, int c,
@@ -186,5 +188,7 @@ template <Recipe R>
   }
   finishRun(generateTestFile(params, recipe, random, window, file, progress), file, progress);
 }
+
+}  // namespace testgen
 
 #endif  // CORE_GENERATION_FRAME_H_

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "recipes/test07.h"
 #include "core/file_writer.h"
+#include "recipes/test07.h"
 #include "testing/program_run.h"
 #include "testing/test_file.h"
+
+namespace testgen {
 
 namespace {
 
@@ -134,3 +136,5 @@ TEST(GenerationFrameFailureTest, OlderFileReplacedAndArgumentsIgnored) {
 }
 
 }  // namespace
+
+}  // namespace testgen

@@ -9,6 +9,8 @@
 
 #include "testing/program_run.h"
 
+namespace testgen {
+
 namespace {
 
 constexpr TestParams kTiny{
@@ -163,3 +165,5 @@ TEST_F(GenerationFrameTest, StopsAtFirstFailedWrite) {
 }
 
 }  // namespace
+
+}  // namespace testgen

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace testgen {
+
 class RandomSource {
  public:
   static constexpr uint32_t kMultiplier = 22695477;  // 0x015A4E35
@@ -37,5 +39,7 @@ constexpr uint16_t sumOfDraws(RandomSource& random, int count, uint16_t bound) {
   for (int n = 0; n < count; ++n) sum = static_cast<uint16_t>(sum + random.draw(bound));
   return sum;
 }
+
+}  // namespace testgen
 
 #endif  // CORE_RANDOM_SOURCE_H_

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace testgen {
+
 namespace {
 
 std::vector<int> draws(RandomSource& random, int count, uint16_t bound) {
@@ -70,3 +72,5 @@ TEST(RandomSourceTest, SumOfDrawsAddsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace testgen

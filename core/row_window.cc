@@ -2,6 +2,11 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#endif
+
+namespace testgen {
+
+#if defined(__x86_64__)
 
 // Flattened, so that the loop and its copies are compiled for AVX2 too.
 [[gnu::target("avx2"), gnu::flatten]] void RowWindow::pasteLinesOf32Avx2(int firstByte,
@@ -19,3 +24,5 @@
 #else
 void RowWindow::pasteLinesOf32Avx2(int, const char*, ptrdiff_t, size_t) {}
 #endif
+
+}  // namespace testgen

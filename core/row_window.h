@@ -18,6 +18,8 @@
 #include "core/test_params.h"
 #include "cpu/vector_width.h"
 
+namespace testgen {
+
 class RowWindow {
  public:
   // A cell of a row that shows another digit than the line standing in for it.
@@ -192,5 +194,7 @@ class RowWindow {
   std::array<uint8_t, kMaxSide> changeCounts_{};
   size_t standInColumns_ = 0;
 };
+
+}  // namespace testgen
 
 #endif  // CORE_ROW_WINDOW_H_

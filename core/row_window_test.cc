@@ -9,6 +9,8 @@
 
 #include "cpu/vector_width.h"
 
+namespace testgen {
+
 namespace {
 
 TEST(RowWindowTest, StandInIsCopiedWhenItsSlotIsAskedFor) {
@@ -142,3 +144,5 @@ TEST(RowWindowTest, SetCellKeepsAStandInWithAFewChanges) {
 }
 
 }  // namespace
+
+}  // namespace testgen

@@ -14,6 +14,8 @@
 #include "core/row_window.h"
 #include "core/test_params.h"
 
+namespace testgen {
+
 class TemplateStore {
  public:
   // REQUIRES: 1 <= side <= kMaxSide.
@@ -89,5 +91,7 @@ void pasteDrawnTemplate(Random& random, const TemplateStore& store, int template
   observer.onPaste(i, j, k, startsRun);
   pasteTemplate(store, window, k, j, orientation);
 }
+
+}  // namespace testgen
 
 #endif  // CORE_TEMPLATE_STORE_H_

@@ -9,6 +9,8 @@
 #include "core/generation_frame.h"
 #include "testing/program_run.h"
 
+namespace testgen {
+
 namespace {
 
 constexpr TestParams kSmall{
@@ -114,3 +116,5 @@ TEST(PasteTemplateTest, WhatReachesTheFile) {
 }
 
 }  // namespace
+
+}  // namespace testgen

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace testgen {
+
 // The largest sizes the file format and the row window provide for; each
 // size is at least 1.
 inline constexpr int kMaxRows = 100000;
@@ -21,5 +23,7 @@ struct TestParams {
   int16_t templates;      // K: number of templates, at most kMaxTemplates
   int16_t side;           // S: template side and window height, at most kMaxSide
 };
+
+}  // namespace testgen
 
 #endif  // CORE_TEST_PARAMS_H_

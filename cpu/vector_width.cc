@@ -7,6 +7,8 @@
 #include <cstdint>
 #endif
 
+namespace testgen {
+
 namespace {
 
 #if defined(__x86_64__)
@@ -41,3 +43,5 @@ std::array<bool, kExtensions> probeExtensions() {
 #endif
   return runs;
 }
+
+}  // namespace testgen

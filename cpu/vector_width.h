@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace testgen {
+
 enum class Extension { kAvx2, kAvx512bw, kBmi2, kPopcnt };
 inline constexpr size_t kExtensions = 4;
 
@@ -39,5 +41,7 @@ inline std::vector<VectorWidth> vectorWidths() {
   }
   return widths;
 }
+
+}  // namespace testgen
 
 #endif  // CPU_VECTOR_WIDTH_H_

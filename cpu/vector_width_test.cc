@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testgen {
+
 #if defined(__x86_64__)
 // The processor's own answers against those of the compiler's runtime,
 // which asks it the same questions its own way.
@@ -24,3 +26,5 @@ TEST(ProbeExtensionsTest, SameAsCompilerRuntime) {
   }
 }
 #endif
+
+}  // namespace testgen

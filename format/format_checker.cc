@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+namespace testgen {
+
 namespace {
 
 struct HeaderField {
@@ -271,3 +273,5 @@ void FormatChecker::failHere(std::string_view found) {
 void FormatChecker::fail(uint64_t column, std::string message) {
   fault_ = Fault{lineNumber_, column, std::move(message)};
 }
+
+}  // namespace testgen

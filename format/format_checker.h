@@ -19,6 +19,8 @@
 
 #include "core/test_params.h"  // the bounds of N, M, K and S
 
+namespace testgen {
+
 // The first fault of an input.
 struct Fault {
   uint64_t line;        // 1-based
@@ -84,5 +86,7 @@ class FormatChecker {
 
   std::optional<Fault> fault_;
 };
+
+}  // namespace testgen
 
 #endif  // FORMAT_FORMAT_CHECKER_H_

@@ -8,6 +8,8 @@
 
 #include "format/small_test_file.h"
 
+namespace testgen {
+
 namespace {
 
 // Feeds `bytes` in blocks of `blockSize` bytes, or all at once for 0, and ends
@@ -267,3 +269,5 @@ TEST(FormatCheckerTest, LongLinesSplitAcrossBlocks) {
 }
 
 }  // namespace
+
+}  // namespace testgen

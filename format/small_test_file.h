@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace testgen {
+
 inline constexpr std::string_view kSmallHeader = "3 4 2 2\r\n";
 inline constexpr std::string_view kSmallTemplates = "01\r\n10\r\n\r\n11\r\n00\r\n\r\n";
 inline constexpr std::string_view kSmallPicture = "0101\r\n1010\r\n0011\r\n";
@@ -15,5 +17,7 @@ inline constexpr std::string_view kSmallPicture = "0101\r\n1010\r\n0011\r\n";
 inline std::string smallTestFile() {
   return std::string(kSmallHeader) + std::string(kSmallTemplates) + std::string(kSmallPicture);
 }
+
+}  // namespace testgen
 
 #endif  // FORMAT_SMALL_TEST_FILE_H_

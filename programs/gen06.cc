@@ -1,9 +1,9 @@
 // gen06 writes control.06 into the current directory.
 
-#include "recipes/test06.h"
 #include "core/generation_frame.h"
+#include "recipes/test06.h"
 
 int main() {
-  Test06Recipe<> recipe;
-  run(kTest06Params, recipe);
+  testgen::Test06Recipe<> recipe;
+  testgen::run(testgen::kTest06Params, recipe);
 }

@@ -1,9 +1,9 @@
 // gen07 writes control.07 into the current directory.
 
-#include "recipes/test07.h"
 #include "core/generation_frame.h"
+#include "recipes/test07.h"
 
 int main() {
-  Test07Recipe recipe;
-  run(kTest07Params, recipe);
+  testgen::Test07Recipe recipe;
+  testgen::run(testgen::kTest07Params, recipe);
 }

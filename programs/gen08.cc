@@ -1,9 +1,9 @@
 // gen08 writes control.08 into the current directory.
 
-#include "recipes/test08.h"
 #include "core/generation_frame.h"
+#include "recipes/test08.h"
 
 int main() {
-  Test08Recipe recipe;
-  run(kTest08Params, recipe);
+  testgen::Test08Recipe recipe;
+  testgen::run(testgen::kTest08Params, recipe);
 }

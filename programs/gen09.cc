@@ -1,9 +1,9 @@
 // gen09 writes control.09 into the current directory.
 
-#include "recipes/test09.h"
 #include "core/generation_frame.h"
+#include "recipes/test09.h"
 
 int main() {
-  Test09Recipe recipe;
-  run(kTest09Params, recipe);
+  testgen::Test09Recipe recipe;
+  testgen::run(testgen::kTest09Params, recipe);
 }

@@ -1,9 +1,9 @@
 // gen10 writes control.10 into the current directory.
 
-#include "recipes/test10.h"
 #include "core/generation_frame.h"
+#include "recipes/test10.h"
 
 int main() {
-  Test10Recipe recipe;
-  run(kTest10Params, recipe);
+  testgen::Test10Recipe recipe;
+  testgen::run(testgen::kTest10Params, recipe);
 }

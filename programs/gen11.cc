@@ -1,9 +1,9 @@
 // gen11 writes control.11 into the current directory.
 
-#include "recipes/test11.h"
 #include "core/generation_frame.h"
+#include "recipes/test11.h"
 
 int main() {
-  Test11Recipe<> recipe;
-  run(kTest11Params, recipe);
+  testgen::Test11Recipe<> recipe;
+  testgen::run(testgen::kTest11Params, recipe);
 }

@@ -1,9 +1,9 @@
 // gen12 writes control.12 into the current directory.
 
-#include "recipes/test12.h"
 #include "core/generation_frame.h"
+#include "recipes/test12.h"
 
 int main() {
-  Test12Recipe recipe;
-  run(kTest12Params, recipe);
+  testgen::Test12Recipe recipe;
+  testgen::run(testgen::kTest12Params, recipe);
 }

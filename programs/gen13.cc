@@ -1,9 +1,9 @@
 // gen13 writes control.13 into the current directory.
 
-#include "recipes/test13.h"
 #include "core/generation_frame.h"
+#include "recipes/test13.h"
 
 int main() {
-  Test13Recipe<> recipe;
-  run(kTest13Params, recipe);
+  testgen::Test13Recipe<> recipe;
+  testgen::run(testgen::kTest13Params, recipe);
 }

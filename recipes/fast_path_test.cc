@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/generation_frame.h"
 #include "recipes/test06.h"
 #include "recipes/test08.h"
 #include "recipes/test09.h"
@@ -14,8 +15,9 @@
 #include "recipes/test11.h"
 #include "recipes/test12.h"
 #include "recipes/test13.h"
-#include "core/generation_frame.h"
 #include "testing/program_run.h"
+
+namespace testgen {
 
 namespace {
 
@@ -71,3 +73,5 @@ TEST(FastPathTest, Pasting) {
 TEST(FastPathTest, Composite) { expectSamePicture<Test13Recipe<>>(kTest13Params, 10100); }
 
 }  // namespace
+
+}  // namespace testgen

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fast/walks/cell_scanner.h"
-#include "fast/output/quiet_line.h"
 #include "core/random_source.h"
 #include "core/row_window.h"
+#include "fast/output/quiet_line.h"
+#include "fast/walks/cell_scanner.h"
+
+namespace testgen {
 
 struct PeriodicBackground {
   // The background at row r, column c is (r div rowDivisor + c div columnDivisor) mod 2.
@@ -109,5 +111,7 @@ class PeriodicBackgroundRecipe {
   char backgroundRows_[2][kMaxColumns];
   QuietLine backgroundLines_[2];
 };
+
+}  // namespace testgen
 
 #endif  // RECIPES_PERIODIC_BACKGROUND_RECIPE_H_

@@ -14,6 +14,8 @@
 #include "recipes/test12.h"
 #include "testing/test_file.h"
 
+namespace testgen {
+
 namespace {
 
 std::string repeated(std::string_view group, int times) {
@@ -113,3 +115,5 @@ INSTANTIATE_TEST_SUITE_P(Files, PeriodicBackgroundFileTest, testing::ValuesIn(kC
                          });
 
 }  // namespace
+
+}  // namespace testgen

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 
-#include "fast/walks/cell_scanner.h"
 #include "core/random_source.h"
 #include "core/row_window.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
+#include "fast/walks/cell_scanner.h"
+
+namespace testgen {
 
 inline constexpr TestParams kTest06Params{.name = "control.06",
                                           .seed = 36796489,
@@ -72,5 +74,7 @@ class Test06Recipe {
   bool pasteRun_ = false;
   Observer observer_;
 };
+
+}  // namespace testgen
 
 #endif  // RECIPES_TEST06_H_

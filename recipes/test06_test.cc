@@ -9,6 +9,8 @@
 #include "testing/paste_log.h"
 #include "testing/test_file.h"
 
+namespace testgen {
+
 namespace {
 
 TEST(Test06FileTest, LayoutAndProgress) {
@@ -47,3 +49,5 @@ TEST(Test06RecipeTest, Pastes) {
 }
 
 }  // namespace
+
+}  // namespace testgen

@@ -6,6 +6,8 @@
 
 #include "recipes/test12.h"
 
+namespace testgen {
+
 using Test07Recipe = Test12Recipe;
 
 inline constexpr TestParams kTest07Params{.name = "control.07",
@@ -14,5 +16,7 @@ inline constexpr TestParams kTest07Params{.name = "control.07",
                                           .columns = 1000,
                                           .templates = 20,
                                           .side = 50};
+
+}  // namespace testgen
 
 #endif  // RECIPES_TEST07_H_

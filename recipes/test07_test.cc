@@ -6,6 +6,8 @@
 
 #include "testing/test_file.h"
 
+namespace testgen {
+
 namespace {
 
 TEST(Test07FileTest, PrefixOfTest12) {
@@ -21,3 +23,5 @@ TEST(Test07FileTest, PrefixOfTest12) {
 }
 
 }  // namespace
+
+}  // namespace testgen

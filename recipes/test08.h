@@ -5,8 +5,10 @@
 #ifndef RECIPES_TEST08_H_
 #define RECIPES_TEST08_H_
 
-#include "recipes/periodic_background_recipe.h"
 #include "core/test_params.h"
+#include "recipes/periodic_background_recipe.h"
+
+namespace testgen {
 
 inline constexpr PeriodicBackground kTest08Background{
     .rowDivisor = 1,
@@ -27,5 +29,7 @@ inline constexpr TestParams kTest08Params{.name = "control.08",
                                           .columns = 1000,
                                           .templates = 20,
                                           .side = 50};
+
+}  // namespace testgen
 
 #endif  // RECIPES_TEST08_H_

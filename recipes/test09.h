@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fast/walks/cell_scanner.h"
-#include "fast/output/quiet_line.h"
 #include "core/random_source.h"
 #include "core/row_window.h"
 #include "core/test_params.h"
+#include "fast/output/quiet_line.h"
+#include "fast/walks/cell_scanner.h"
+
+namespace testgen {
 
 inline constexpr TestParams kTest09Params{.name = "control.09",
                                           .seed = 2110872,
@@ -82,5 +84,7 @@ class Test09Recipe {
   bool pairFlag_ = false;  // a partner cell is pending
   QuietLine ones_;
 };
+
+}  // namespace testgen
 
 #endif  // RECIPES_TEST09_H_

@@ -9,6 +9,8 @@
 
 #include "testing/test_file.h"
 
+namespace testgen {
+
 namespace {
 
 constexpr int ones(int32_t, int32_t) { return 1; }
@@ -57,3 +59,5 @@ TEST_F(Test09FileTest, PictureZeros) {
 }
 
 }  // namespace
+
+}  // namespace testgen

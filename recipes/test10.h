@@ -5,8 +5,10 @@
 #ifndef RECIPES_TEST10_H_
 #define RECIPES_TEST10_H_
 
-#include "recipes/periodic_background_recipe.h"
 #include "core/test_params.h"
+#include "recipes/periodic_background_recipe.h"
+
+namespace testgen {
 
 inline constexpr PeriodicBackground kTest10Background{
     .rowDivisor = 2,
@@ -27,5 +29,7 @@ inline constexpr TestParams kTest10Params{.name = "control.10",
                                           .columns = 1000,
                                           .templates = 20,
                                           .side = 50};
+
+}  // namespace testgen
 
 #endif  // RECIPES_TEST10_H_

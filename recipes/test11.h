@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fast/walks/cell_scanner.h"
-#include "fast/output/quiet_line.h"
 #include "core/random_source.h"
 #include "core/row_window.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
+#include "fast/output/quiet_line.h"
+#include "fast/walks/cell_scanner.h"
+
+namespace testgen {
 
 inline constexpr TestParams kTest11Params{.name = "control.11",
                                           .seed = 2110872,
@@ -85,5 +87,7 @@ class Test11Recipe {
   Observer observer_;
   QuietLine ones_;
 };
+
+}  // namespace testgen
 
 #endif  // RECIPES_TEST11_H_

@@ -10,6 +10,8 @@
 #include "testing/paste_log.h"
 #include "testing/test_file.h"
 
+namespace testgen {
+
 namespace {
 
 constexpr int ones(int32_t, int32_t) { return 1; }
@@ -58,3 +60,5 @@ TEST(Test11RecipeTest, Pastes) {
 }
 
 }  // namespace
+
+}  // namespace testgen

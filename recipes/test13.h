@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fast/walks/cell_scanner.h"
-#include "fast/output/quiet_line.h"
 #include "core/random_source.h"
 #include "core/row_window.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
+#include "fast/output/quiet_line.h"
+#include "fast/walks/cell_scanner.h"
+
+namespace testgen {
 
 inline constexpr TestParams kTest13Params{.name = "control.13",
                                           .seed = 36796489,
@@ -175,5 +177,7 @@ class Test13Recipe {
   QuietLine backgroundLines_[2];
   QuietLine ones_;
 };
+
+}  // namespace testgen
 
 #endif  // RECIPES_TEST13_H_

@@ -11,6 +11,8 @@
 
 #include "core/generation_frame.h"
 
+namespace testgen {
+
 struct PasteEvent {
   int32_t i;
   int16_t j;
@@ -37,5 +39,7 @@ std::vector<PasteEvent> pastesOf(const TestParams& params) {
   generateTestFile(params, recipe, random, window, file, progress);
   return recipe.observer().pastes;
 }
+
+}  // namespace testgen
 
 #endif  // TESTING_PASTE_LOG_H_

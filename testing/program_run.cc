@@ -13,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace testgen {
+
 std::string programPath(std::string_view program) {
   return std::string(PROGRAM_DIR) + "/" + std::string(program);
 }
@@ -108,3 +110,5 @@ std::string readFile(const std::string& path) {
   content << in.rdbuf();
   return content.str();
 }
+
+}  // namespace testgen

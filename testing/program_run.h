@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace testgen {
+
 // The path of `program` ("gen12") in this build.
 std::string programPath(std::string_view program);
 
@@ -53,5 +55,7 @@ class TemporaryDirectory {
 
 // The whole content of a file, or an empty string when it cannot be read.
 std::string readFile(const std::string& path);
+
+}  // namespace testgen
 
 #endif  // TESTING_PROGRAM_RUN_H_

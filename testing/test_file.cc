@@ -11,6 +11,8 @@
 
 #include "testing/program_run.h"
 
+namespace testgen {
+
 TestFile::TestFile(const std::string& path, const TestParams& params) : params_(params) {
   const int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) throw std::runtime_error("cannot open " + path);
@@ -84,3 +86,5 @@ std::string expectedProgress(int passes) {
   for (int pass = 100; pass <= passes; pass += 100) lines += std::to_string(pass) + "\r\n";
   return lines;
 }
+
+}  // namespace testgen

@@ -11,6 +11,8 @@
 
 #include "core/test_params.h"
 
+namespace testgen {
+
 class TestFile {
  public:
   // Maps `path` and splits it at its CR LF line ends; `params` tell where
@@ -78,5 +80,7 @@ std::string generatedProgress(std::string_view name);
 
 // The progress lines of a run of `passes` picture passes.
 std::string expectedProgress(int passes);
+
+}  // namespace testgen
 
 #endif  // TESTING_TEST_FILE_H_

@@ -14,6 +14,7 @@
 
 #include "format/format_checker.h"
 
+namespace testgen {
 namespace {
 
 constexpr int kAllValid = 42;
@@ -98,7 +99,7 @@ int worse(int a, int b) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int validateMain(int argc, char** argv) {
   std::vector<std::string> paths;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -122,3 +123,7 @@ int main(int argc, char** argv) {
   for (const std::string& path : paths) status = worse(status, checkPath(path, buffer.get()));
   return status;
 }
+
+}  // namespace testgen
+
+int main(int argc, char** argv) { return testgen::validateMain(argc, argv); }

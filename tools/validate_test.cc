@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "format/small_test_file.h"
 #include "testing/program_run.h"
 #include "testing/test_file.h"
-#include "format/small_test_file.h"
+
+namespace testgen {
 
 namespace {
 
@@ -206,3 +208,5 @@ TEST(ValidateTest, HelpAndUnknownOptions) {
 }
 
 }  // namespace
+
+}  // namespace testgen

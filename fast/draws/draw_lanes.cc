@@ -6,6 +6,8 @@
 
 #include "core/random_source.h"
 
+namespace testgen {
+
 namespace {
 
 constexpr uint32_t kStateMask = RandomSource::kStateMask;
@@ -236,3 +238,5 @@ void DrawLanes::fillSerially(uint16_t* out) {
   moveLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(),
                     [out](uint16_t upper, size_t p) { out[p] = upper; });
 }
+
+}  // namespace testgen

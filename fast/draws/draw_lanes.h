@@ -20,6 +20,8 @@
 #include "core/random_source.h"
 #include "cpu/vector_width.h"
 
+namespace testgen {
+
 // The k-step jump of the generator in y = state - 1, modulo 2^32 (of which
 // the low 31 bits are the generator's): y_{n+k} = multiplier * y_n + increment.
 struct DrawJump {
@@ -121,5 +123,7 @@ class DrawLanes {
   alignas(64) Lanes<uint16_t> lowGap_;
   alignas(64) Lanes<uint16_t> step_;
 };
+
+}  // namespace testgen
 
 #endif  // FAST_DRAWS_DRAW_LANES_H_

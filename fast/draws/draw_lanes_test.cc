@@ -6,6 +6,8 @@
 
 #include "fast/stream/draw_stream.h"
 
+namespace testgen {
+
 namespace {
 
 // States that start a stream: the seeds of the tests, the state whose next
@@ -105,3 +107,5 @@ TEST(DrawLanesTest, JumpLandsWhereNewLanesStart) {
 }
 
 }  // namespace
+
+}  // namespace testgen

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <type_traits>
 
+namespace testgen {
+
 // A test on one draw: it is met when draw(bound) yields `value`.
 // A bound of 0 tests nothing.
 struct DrawTest {
@@ -76,5 +78,7 @@ struct Divisor {
     return static_cast<uint16_t>(upper - quotient * bound);
   }
 };
+
+}  // namespace testgen
 
 #endif  // FAST_DRAWS_DRAW_TEST_H_

@@ -4,12 +4,14 @@
 #include <array>
 #include <cstring>
 
-#include "fast/draws/draw_lanes.h"
 #include "cpu/vector_width.h"
+#include "fast/draws/draw_lanes.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+
+namespace testgen {
 
 namespace {
 
@@ -115,3 +117,5 @@ void DrawnDigits::write(uint64_t position, uint32_t stride, size_t count, char* 
     m = 0;
   }
 }
+
+}  // namespace testgen

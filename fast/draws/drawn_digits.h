@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace testgen {
+
 class DrawnDigits {
  public:
   static constexpr uint32_t kPeriod = uint32_t{1} << 17;
@@ -43,5 +45,7 @@ class DrawnDigits {
   // stride 3; laid out when first asked for.
   std::array<Layout, 4> layouts_;
 };
+
+}  // namespace testgen
 
 #endif  // FAST_DRAWS_DRAWN_DIGITS_H_

@@ -7,6 +7,8 @@
 
 #include "core/random_source.h"
 
+namespace testgen {
+
 namespace {
 
 TEST(DrawnDigitsTest, SameAsMakingEveryDraw) {
@@ -21,12 +23,17 @@ TEST(DrawnDigitsTest, SameAsMakingEveryDraw) {
     uint32_t stride;
     size_t count;
   } cases[] = {
-      {0, 1, 1000},  {12345, 1, 5000},
+      {0, 1, 1000},
+      {12345, 1, 5000},
       // Both parities of stride 2, and across the end of its half period.
-      {0, 2, 1000},  {77, 2, 1000},  {DrawnDigits::kPeriod - 301, 2, 1000},
-      {5, 3, 1000},  {DrawnDigits::kPeriod - 3001, 3, 2500},
+      {0, 2, 1000},
+      {77, 2, 1000},
+      {DrawnDigits::kPeriod - 301, 2, 1000},
+      {5, 3, 1000},
+      {DrawnDigits::kPeriod - 3001, 3, 2500},
       // Runs longer than a period.
-      {3, 3, DrawnDigits::kPeriod + 1000},  {1, 2, DrawnDigits::kPeriod / 2 + 7},
+      {3, 3, DrawnDigits::kPeriod + 1000},
+      {1, 2, DrawnDigits::kPeriod / 2 + 7},
   };
   DrawnDigits digits(kSeed);
   for (const Case& c : cases) {
@@ -44,3 +51,5 @@ TEST(DrawnDigitsTest, SameAsMakingEveryDraw) {
 }
 
 }  // namespace
+
+}  // namespace testgen

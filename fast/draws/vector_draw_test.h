@@ -9,6 +9,12 @@
 
 #include "fast/draws/draw_test.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace testgen {
+
 // How a vector tests draws: by comparing with the few upper halves that
 // meet the test; for a remainder of 0, by a divisibility test with one
 // multiplication, and for another remainder by the same test of h - value
@@ -129,7 +135,6 @@ inline PreparedTest prepare(const StridedTest& test) {
 }
 
 #if defined(__x86_64__)
-#include <immintrin.h>
 
 // The lanes whose upper halves meet the test: compared with each of the
 // kHits upper halves that do, or tested as `kHits` says.
@@ -232,5 +237,7 @@ void visitVectorTest(const VectorTest& vector, Visit&& visit) {
 }
 
 #endif
+
+}  // namespace testgen
 
 #endif  // FAST_DRAWS_VECTOR_DRAW_TEST_H_

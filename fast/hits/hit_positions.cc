@@ -11,6 +11,8 @@
 #include "core/random_source.h"
 #include "cpu/vector_width.h"
 
+namespace testgen {
+
 // Why the positions along a run are a polynomial of low degree. Let y run
 // over first + t. Then w = w_first (1 + x) with x = (a - 1) t / w_first, a
 // multiple of 4 in the 2-adic integers, and the steps from the stream's
@@ -294,3 +296,5 @@ HitPositions::Hits HitPositions::find(uint64_t from, uint32_t count, VectorWidth
   bucketEnds_.back() = static_cast<uint32_t>(n);
   return {{hits_.data(), n}, bucketEnds_};
 }
+
+}  // namespace testgen

@@ -20,10 +20,12 @@
 #include <span>
 #include <vector>
 
+#include "cpu/vector_width.h"
 #include "fast/draws/draw_test.h"
 #include "fast/hits/huge_page_arena.h"
 #include "fast/hits/uninitialized_vector.h"
-#include "cpu/vector_width.h"
+
+namespace testgen {
 
 class HitPositions {
  public:
@@ -84,5 +86,7 @@ class HitPositions {
   UninitializedVector<uint32_t> hits_;
   UninitializedVector<uint32_t> bucketEnds_;
 };
+
+}  // namespace testgen
 
 #endif  // FAST_HITS_HIT_POSITIONS_H_

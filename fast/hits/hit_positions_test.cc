@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "fast/draws/draw_lanes.h"
 #include "core/random_source.h"
 #include "cpu/vector_width.h"
+#include "fast/draws/draw_lanes.h"
+
+namespace testgen {
 
 namespace {
 
@@ -98,3 +100,5 @@ TEST(HitPositionsTest, SameAsMakingEveryDraw) {
 }
 
 }  // namespace
+
+}  // namespace testgen

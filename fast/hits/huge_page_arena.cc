@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace testgen {
+
 HugePageArena::HugePageArena(size_t capacity) {
   capacity_ = (capacity + kHugePage - 1) / kHugePage * kHugePage;
   // A huge page more than asked for, so that the arena can start at a huge
@@ -42,3 +44,5 @@ bool HugePageArena::owns(const void* address) const {
   const std::less<const void*> before;
   return base_ != nullptr && !before(address, base_) && before(address, base_ + capacity_);
 }
+
+}  // namespace testgen

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 
+namespace testgen {
+
 class HugePageArena {
  public:
   static constexpr size_t kHugePage = size_t{1} << 21;
@@ -39,5 +41,7 @@ class HugePageArena {
   size_t capacity_ = 0;
   size_t used_ = 0;
 };
+
+}  // namespace testgen
 
 #endif  // FAST_HITS_HUGE_PAGE_ARENA_H_

@@ -9,6 +9,8 @@
 
 #include "fast/hits/uninitialized_vector.h"
 
+namespace testgen {
+
 namespace {
 
 constexpr size_t kHugePage = HugePageArena::kHugePage;
@@ -57,3 +59,5 @@ TEST(HugePageArenaTest, VectorMovesToTheHeapWhenFull) {
 }
 
 }  // namespace
+
+}  // namespace testgen

@@ -4,8 +4,10 @@
 #include <limits>
 #include <span>
 
-#include "fast/draws/draw_lanes.h"
 #include "cpu/vector_width.h"
+#include "fast/draws/draw_lanes.h"
+
+namespace testgen {
 
 namespace {
 
@@ -142,3 +144,5 @@ void RareHits::keepLedHits() {
   }
   hits_.offsets = hits_.offsets.first(kept);
 }
+
+}  // namespace testgen

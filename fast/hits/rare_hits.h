@@ -14,6 +14,8 @@
 #include "fast/hits/hit_positions.h"
 #include "fast/hits/stepped_hits.h"
 
+namespace testgen {
+
 class RareHits {
  public:
   // The smallest bound of a rare test: its hits are at most one draw in
@@ -161,5 +163,7 @@ class RareHits {
   uint32_t state_;
   LeadingDraw leading_;
 };
+
+}  // namespace testgen
 
 #endif  // FAST_HITS_RARE_HITS_H_

@@ -6,6 +6,8 @@
 
 #include "core/random_source.h"
 
+namespace testgen {
+
 namespace {
 
 TEST(RareHitsTest, SameAsMakingEveryDraw) {
@@ -86,3 +88,5 @@ TEST(RareHitsTest, WindowBytesCountTheUpperHalvesThatMeetTheTest) {
 }
 
 }  // namespace
+
+}  // namespace testgen

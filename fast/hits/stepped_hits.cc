@@ -7,8 +7,10 @@
 #include <array>
 #include <cstddef>
 
-#include "fast/draws/draw_lanes.h"
 #include "core/random_source.h"
+#include "fast/draws/draw_lanes.h"
+
+namespace testgen {
 
 namespace {
 
@@ -183,3 +185,5 @@ uint64_t SteppedHits::nextSerially(uint64_t from, uint64_t end, uint32_t stride,
   }
   return end;
 }
+
+}  // namespace testgen

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 
+#include "cpu/vector_width.h"
 #include "fast/draws/draw_test.h"
 #include "fast/draws/vector_draw_test.h"
-#include "cpu/vector_width.h"
+
+namespace testgen {
 
 class SteppedHits {
  public:
@@ -39,5 +41,7 @@ class SteppedHits {
   VectorTest vector_;
   VectorWidth width_;
 };
+
+}  // namespace testgen
 
 #endif  // FAST_HITS_STEPPED_HITS_H_

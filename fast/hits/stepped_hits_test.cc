@@ -6,6 +6,8 @@
 
 #include "core/random_source.h"
 
+namespace testgen {
+
 namespace {
 
 TEST(SteppedHitsTest, VectorAndSerialFindTheFirstHitOnTheGrid) {
@@ -64,3 +66,5 @@ TEST(SteppedHitsTest, VectorAndSerialFindTheFirstHitOnTheGrid) {
 }
 
 }  // namespace
+
+}  // namespace testgen

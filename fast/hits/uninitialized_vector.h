@@ -15,6 +15,8 @@
 
 #include "fast/hits/huge_page_arena.h"
 
+namespace testgen {
+
 template <class T>
 struct DefaultInitAllocator : std::allocator<T> {
   template <class U>
@@ -61,5 +63,7 @@ struct DefaultInitAllocator : std::allocator<T> {
 template <class T>
 requires std::is_trivial_v<T>
 using UninitializedVector = std::vector<T, DefaultInitAllocator<T>>;
+
+}  // namespace testgen
 
 #endif  // FAST_HITS_UNINITIALIZED_VECTOR_H_

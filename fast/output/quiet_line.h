@@ -10,6 +10,8 @@
 
 #include "core/test_params.h"
 
+namespace testgen {
+
 class QuietLine {
  public:
   // The line, whose digits writeDigits(out) writes into out[0 .. columns-1]
@@ -29,5 +31,7 @@ class QuietLine {
   int16_t columns_ = 0;
   char line_[kMaxColumns + 2];
 };
+
+}  // namespace testgen
 
 #endif  // FAST_OUTPUT_QUIET_LINE_H_

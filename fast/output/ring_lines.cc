@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace testgen {
+
 size_t RingLines::ringSizeFor(size_t length) {
   const size_t period = kLinePeriod * length;
   return (FileWriter::kBlockSize + period - 1) / period * period;
@@ -38,3 +40,5 @@ void RingLines::appendCopy(Place& place, char* space, const char* line,
   place.line = line;
   place.keep(changes, lineEnd_);
 }
+
+}  // namespace testgen

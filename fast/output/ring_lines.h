@@ -17,6 +17,8 @@
 #include "core/file_writer.h"
 #include "core/row_window.h"
 
+namespace testgen {
+
 class RingLines {
  public:
   using CellChange = RowWindow::CellChange;
@@ -105,5 +107,7 @@ class RingLines {
   size_t placeCount_;          // places_.size(), without a division on every row
   size_t next_ = 0;
 };
+
+}  // namespace testgen
 
 #endif  // FAST_OUTPUT_RING_LINES_H_

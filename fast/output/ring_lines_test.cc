@@ -8,6 +8,8 @@
 
 #include "testing/program_run.h"
 
+namespace testgen {
+
 namespace {
 
 using CellChange = RingLines::CellChange;
@@ -79,3 +81,5 @@ TEST(RingLinesTest, RingIsWholePeriodsOfLinesFillingABlock) {
 }
 
 }  // namespace
+
+}  // namespace testgen

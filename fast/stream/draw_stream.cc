@@ -6,6 +6,8 @@
 
 #include "fast/draws/vector_draw_test.h"
 
+namespace testgen {
+
 namespace {
 
 // Draws from `count` on are not computed: they hold no hits.
@@ -510,3 +512,5 @@ const uint32_t* DrawStream::parityHits(const StridedTest& test, size_t parity, s
   }
   return split.bits[parity].data();
 }
+
+}  // namespace testgen

@@ -16,14 +16,16 @@
 #include <memory>
 #include <optional>
 
+#include "core/random_source.h"
+#include "cpu/vector_width.h"
 #include "fast/draws/draw_lanes.h"
 #include "fast/draws/draw_test.h"
 #include "fast/draws/drawn_digits.h"
-#include "fast/hits/huge_page_arena.h"
-#include "core/random_source.h"
-#include "fast/hits/rare_hits.h"
 #include "fast/draws/vector_draw_test.h"
-#include "cpu/vector_width.h"
+#include "fast/hits/huge_page_arena.h"
+#include "fast/hits/rare_hits.h"
+
+namespace testgen {
 
 // Writes the upper halves of the next `count` draws of the generator with
 // `state` into `out` (the value each draw reduces modulo its bound, 0 ..
@@ -375,5 +377,7 @@ void splitByParitySerially(const uint64_t* bits, size_t firstWord, size_t endWor
 // The portable form of findHits, one draw after the other.
 void findHitsSerially(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
                       size_t firstWord, size_t endWord, uint64_t* bits);
+
+}  // namespace testgen
 
 #endif  // FAST_STREAM_DRAW_STREAM_H_

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace testgen {
+
 namespace {
 
 TEST(DivisorTest, ExactForEveryUpperHalf) {
@@ -326,3 +328,5 @@ TEST(FindHitsTest, ByOffsetInCells) {
 }
 
 }  // namespace
+
+}  // namespace testgen

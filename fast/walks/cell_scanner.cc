@@ -6,8 +6,10 @@
 #include <immintrin.h>
 #endif
 
-#include "fast/walks/long_cell_digits.h"
 #include "cpu/vector_width.h"
+#include "fast/walks/long_cell_digits.h"
+
+namespace testgen {
 
 namespace {
 
@@ -527,3 +529,5 @@ size_t walkQuietCellsSerially(DrawStream& draws, const CellPattern& pattern, siz
   draws.advanceTo(p);
   return walked;
 }
+
+}  // namespace testgen

@@ -26,10 +26,12 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "fast/stream/draw_stream.h"
-#include "fast/draws/draw_test.h"
 #include "core/row_window.h"
 #include "core/test_params.h"
+#include "fast/draws/draw_test.h"
+#include "fast/stream/draw_stream.h"
+
+namespace testgen {
 
 // How a cell draws while nothing happens. A short cell makes `stride`
 // draws; it is an event, for pictureCell to make, when one of them meets its
@@ -333,5 +335,7 @@ bool scanRowUnlessQuiet(R& recipe, DrawStream& draws, RowWindow& window, int32_t
   scanRowFromEvent(recipe, draws, window, i, static_cast<int16_t>(1 + quiet), columns);
   return false;
 }
+
+}  // namespace testgen
 
 #endif  // FAST_WALKS_CELL_SCANNER_H_

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace testgen {
+
 namespace {
 
 // The patterns of the recipes, and a few that only the scanner knows.
@@ -94,3 +96,5 @@ TEST(WalkQuietCellsTest, StopsBeforeTheFirstEvent) {
 }
 
 }  // namespace
+
+}  // namespace testgen

@@ -8,6 +8,8 @@
 
 #include "cpu/vector_width.h"
 
+namespace testgen {
+
 namespace {
 
 // Chunk after chunk, each from where the columns of the one before end.
@@ -84,3 +86,5 @@ size_t writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, ch
   }
   return before;
 }
+
+}  // namespace testgen

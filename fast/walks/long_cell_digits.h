@@ -11,6 +11,8 @@
 
 #include "cpu/vector_width.h"
 
+namespace testgen {
+
 // Writes the digit of each long cell of one chunk, place k where bit k of
 // `longCells` is set, at column[k - the long cells before it]: the low bit
 // of draws[2 k]. Returns the number of long cells.
@@ -25,5 +27,7 @@ size_t writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, ch
 // processor runs `width`.
 size_t writeLongCellDigits(const uint16_t* draws, const uint64_t* longCells, size_t chunks,
                            char* column, VectorWidth width = widestVectors());
+
+}  // namespace testgen
 
 #endif  // FAST_WALKS_LONG_CELL_DIGITS_H_

@@ -8,6 +8,8 @@
 
 #include "core/random_source.h"
 
+namespace testgen {
+
 namespace {
 
 constexpr size_t kPlaces = 64;
@@ -115,3 +117,5 @@ TEST(LongCellDigitsTest, ChunksFollowOnFromTheColumnsBefore) {
 }
 
 }  // namespace
+
+}  // namespace testgen
