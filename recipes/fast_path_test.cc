@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "core/generation_frame.h"
 #include "recipes/test06.h"
 #include "recipes/test08.h"
 #include "recipes/test09.h"
@@ -15,6 +14,8 @@
 #include "recipes/test11.h"
 #include "recipes/test12.h"
 #include "recipes/test13.h"
+#include "testing/extension_levels.h"
+#include "testing/picture_paths.h"
 #include "testing/program_run.h"
 
 namespace testgen {
@@ -22,17 +23,15 @@ namespace testgen {
 namespace {
 
 template <PicturePath kPath, class R>
-std::string generated(const TestParams& params) {
+std::string generated(const TestParams& params, const Extensions& extensions = {}) {
   TemporaryDirectory folder;
   const std::string path = folder.file("out");
   {
     R recipe;
-    RandomSource random(params.seed);
-    RowWindow window(params.side);
     FileWriter file(::open(path.c_str(), O_WRONLY | O_CREAT, 0644), "out", FileWriter::kBlockSize,
                     false);
     FileWriter progress(::open("/dev/null", O_WRONLY), kStandardOutput, 64, false);
-    EXPECT_FALSE(generateTestFile<kPath>(params, recipe, random, window, file, progress).failed());
+    EXPECT_FALSE(generateOnPath<kPath>(params, recipe, file, progress, extensions).failed());
     file.close();
   }
   return readFile(path);
@@ -47,11 +46,13 @@ void expectSamePicture(TestParams params, int32_t rows) {
     for (int16_t columns : {int16_t{1}, int16_t{29}, int16_t{kMaxColumns}}) {
       params.seed = seed;
       params.columns = columns;
-      const std::string fast = generated<PicturePath::kFast, R>(params);
       const std::string reference = generated<PicturePath::kReference, R>(params);
-      EXPECT_TRUE(fast == reference)
-          << params.name << " seed " << seed << ", " << columns << " columns";
-      EXPECT_GT(fast.size(), static_cast<size_t>(rows) * columns);
+      EXPECT_GT(reference.size(), static_cast<size_t>(rows) * columns);
+      for (const Extensions& level : testedLevels()) {
+        const std::string fast = generated<PicturePath::kFast, R>(params, level);
+        EXPECT_TRUE(fast == reference) << params.name << " seed " << seed << ", " << columns
+                                       << " columns, " << describe(level.vectors);
+      }
     }
   }
 }

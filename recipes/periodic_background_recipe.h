@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "core/random_source.h"
-#include "core/row_window.h"
 #include "fast/output/quiet_line.h"
 #include "fast/walks/cell_scanner.h"
 
@@ -65,8 +64,8 @@ class PeriodicBackgroundRecipe {
   // before the first defect sets them, since the flag is clear until then.
   void startPicture() { pairFlag_ = false; }
 
-  template <class Random>
-  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random, class Window>
+  void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
     const bool defect = random.draw(kPattern.defectBound) == 0 ||
                         (pairFlag_ && j == columnTarget_ && i == rowTarget_);
     if (defect) {

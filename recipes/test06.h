@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "core/random_source.h"
-#include "core/row_window.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
 #include "fast/walks/cell_scanner.h"
@@ -40,8 +39,8 @@ class Test06Recipe {
 
   void startPicture() { pasteRun_ = false; }
 
-  template <class Random>
-  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random, class Window>
+  void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
     // Each draw is made only when the test before it has not yet decided.
     const bool pastes = (random.draw(4665) == 0 && random.draw(10) == 0) ||
                         (pasteRun_ && random.draw(4056) == 0) || (i == 30 && j == 30);

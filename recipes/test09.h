@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "core/random_source.h"
-#include "core/row_window.h"
 #include "core/test_params.h"
 #include "fast/output/quiet_line.h"
 #include "fast/walks/cell_scanner.h"
@@ -42,8 +41,8 @@ class Test09Recipe {
   // before the first defect sets them, since the flag is clear until then.
   void startPicture() { pairFlag_ = false; }
 
-  template <class Random>
-  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random, class Window>
+  void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
     // draw(34656) yields 0 only when the upper half of the state is 0,
     // about once in 32768 draws.
     const bool defect =

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "core/random_source.h"
-#include "core/row_window.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
 #include "fast/output/quiet_line.h"
@@ -42,8 +41,8 @@ class Test11Recipe {
 
   void startPicture() { pasteRun_ = false; }
 
-  template <class Random>
-  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random, class Window>
+  void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
     const bool pastes =
         (random.draw(4665) == 0 && random.draw(89) == 0) || (pasteRun_ && random.draw(456) == 0);
     if (!pastes) {

@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "core/random_source.h"
-#include "core/row_window.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
 #include "fast/output/quiet_line.h"
@@ -70,8 +69,8 @@ class Test13Recipe {
 
   void startPicture() { pairFlag_ = false; }
 
-  template <class Random>
-  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random, class Window>
+  void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
     switch (bandOf(i)) {
       case Band::kPattern: {
         const bool defect =
@@ -150,8 +149,8 @@ class Test13Recipe {
 
   // One cell in ten of the pattern and sparse bands is a noise cell or a
   // paste; the set pair flag adds a paste chance, making paste runs.
-  template <class Random>
-  void noise(Random& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random, class Window>
+  void noise(Random& random, Window& window, int32_t i, int16_t j) {
     if (random.draw(10) != 5) return;
     const bool pastes = (random.draw(4660) == 0 && random.draw(10) == 0) ||
                         (pairFlag_ && random.draw(4056) == 0) || (i == 30 && j == 30);

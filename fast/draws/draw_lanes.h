@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "core/random_source.h"
-#include "cpu/vector_width.h"
+#include "cpu/extensions.h"
 
 namespace testgen {
 
@@ -83,8 +83,10 @@ class DrawLanes {
   // cache together with that state.
   static constexpr size_t kBlock = 4 * kLanes;
 
-  // Starts with the draw after the one that left a random source at `state`.
-  explicit DrawLanes(uint32_t state);
+  // Starts with the draw after the one that left a random source at `state`,
+  // and computes with vectors of `width` at most.
+  // REQUIRES: the processor runs `width`.
+  DrawLanes(uint32_t state, VectorWidth width);
   DrawLanes(const DrawLanes&) = delete;
   DrawLanes& operator=(const DrawLanes&) = delete;
 
@@ -96,18 +98,9 @@ class DrawLanes {
   // 2^31 draws, so a jump of 2^31 - n goes n draws back.
   void jump(uint64_t draws);
 
-  // The portable form of jump.
-  void jumpSerially(uint64_t draws);
-
   // Writes the upper halves of the next kBlock draws into `out`, the value
   // each draw reduces modulo its bound (0 .. 32768), in the order they are made.
   void fill(uint16_t* out);
-
-  // fill with vectors of the given width. REQUIRES: the processor runs them.
-  void fillWith(VectorWidth width, uint16_t* out);
-
-  // The portable form of fill, one lane after the other.
-  void fillSerially(uint16_t* out);
 
  private:
   // Lane i holds the draw y = high * 2^16 + low that is next at position i of
@@ -122,6 +115,7 @@ class DrawLanes {
   alignas(64) Lanes<uint16_t> gap_;
   alignas(64) Lanes<uint16_t> lowGap_;
   alignas(64) Lanes<uint16_t> step_;
+  VectorWidth width_;
 };
 
 }  // namespace testgen

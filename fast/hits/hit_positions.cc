@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "core/random_source.h"
-#include "cpu/vector_width.h"
 
 namespace testgen {
 
@@ -235,10 +234,6 @@ HitPositions::HitPositions(uint32_t state, DrawTest test, HugePageArena* arena)
     run.wideDifferences = widen(run.differences);
     runs_.push_back(run);
   }
-}
-
-HitPositions::Hits HitPositions::findSerially(uint64_t from, uint32_t count) {
-  return find(from, count, VectorWidth::kNone);
 }
 
 HitPositions::Hits HitPositions::find(uint64_t from, uint32_t count, VectorWidth width) {

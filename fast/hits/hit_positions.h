@@ -20,7 +20,7 @@
 #include <span>
 #include <vector>
 
-#include "cpu/vector_width.h"
+#include "cpu/extensions.h"
 #include "fast/draws/draw_test.h"
 #include "fast/hits/huge_page_arena.h"
 #include "fast/hits/uninitialized_vector.h"
@@ -64,10 +64,7 @@ class HitPositions {
   // The draws at positions from .. from + count - 1 that meet the test,
   // found with vectors of `width` at most.
   // REQUIRES: count <= kMaxCount; the processor runs `width`.
-  Hits find(uint64_t from, uint32_t count, VectorWidth width = widestVectors());
-
-  // The portable form of find().
-  Hits findSerially(uint64_t from, uint32_t count);
+  Hits find(uint64_t from, uint32_t count, VectorWidth width);
 
  private:
   // The values y of one run, and the positions of the draws with them: lane

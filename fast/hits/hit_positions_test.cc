@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "core/random_source.h"
-#include "cpu/vector_width.h"
+#include "cpu/extensions.h"
 #include "fast/draws/draw_lanes.h"
+#include "testing/extension_levels.h"
 
 namespace testgen {
 
@@ -91,11 +92,10 @@ TEST(HitPositionsTest, SameAsMakingEveryDraw) {
     const std::vector<uint32_t> expected = hitsOneByOne(c.state, c.test, c.from, c.count);
     HugePageArena arena;
     HitPositions positions(c.state, c.test, &arena);
-    for (VectorWidth width : vectorWidths()) {
-      SCOPED_TRACE(static_cast<int>(width));
+    for (VectorWidth width : testedWidths()) {
+      SCOPED_TRACE(describe(width));
       EXPECT_EQ(inOrder(positions.find(c.from, c.count, width)), expected);
     }
-    EXPECT_EQ(inOrder(positions.findSerially(c.from, c.count)), expected);
   }
 }
 

@@ -155,35 +155,35 @@ template <int kHits>
 
 #endif
 
+// One draw after the other.
+uint64_t nextSerially(uint32_t state, DrawTest test, uint64_t from, uint64_t end, uint32_t stride,
+                      uint32_t offset) {
+  const DrawJump step = drawJump(stride);
+  const uint64_t first = from + offset;
+  uint32_t y = stateAfterDraws(state, first + 1) - 1;
+  for (uint64_t p = first; p < end; p += stride) {
+    if (test.metBy(upperOf(y))) return p;
+    y = step.multiplier * y + step.increment;
+  }
+  return end;
+}
+
 }  // namespace
 
-uint64_t SteppedHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset,
-                           VectorWidth width) const {
+uint64_t SteppedHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) const {
 #if defined(__x86_64__)
   const uint64_t first = from + offset;
-  if (first < end && width != VectorWidth::kNone) {
+  if (first < end && width_ != VectorWidth::kPortable) {
     const uint32_t y = stateAfterDraws(state_, first + 1) - 1;
     uint64_t hit = end;
     visitVectorTest(vector_, [&]<int kHits>(const VectorTest& vector) {
-      hit = width == VectorWidth::kAvx512 ? nextAvx512<kHits>(y, first, end, stride, vector, test_)
-                                          : nextAvx2<kHits>(y, first, end, stride, vector, test_);
+      hit = width_ == VectorWidth::kAvx512 ? nextAvx512<kHits>(y, first, end, stride, vector, test_)
+                                           : nextAvx2<kHits>(y, first, end, stride, vector, test_);
     });
     return hit;
   }
 #endif
-  return nextSerially(from, end, stride, offset);
-}
-
-uint64_t SteppedHits::nextSerially(uint64_t from, uint64_t end, uint32_t stride,
-                                   uint32_t offset) const {
-  const DrawJump step = drawJump(stride);
-  const uint64_t first = from + offset;
-  uint32_t y = stateAfterDraws(state_, first + 1) - 1;
-  for (uint64_t p = first; p < end; p += stride) {
-    if (test_.metBy(upperOf(y))) return p;
-    y = step.multiplier * y + step.increment;
-  }
-  return end;
+  return nextSerially(state_, test_, from, end, stride, offset);
 }
 
 }  // namespace testgen

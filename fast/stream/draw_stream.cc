@@ -204,13 +204,13 @@ void splitByParitySerially(const uint64_t* bits, size_t firstWord, size_t endWor
 }
 
 void splitByParity(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,
-                   uint32_t* odd, VectorWidth width) {
+                   uint32_t* odd, const Extensions& extensions) {
 #if defined(__x86_64__)
-  if (width == VectorWidth::kAvx512 && processorRuns(Extension::kBmi2)) {
+  if (extensions.vectors == VectorWidth::kAvx512 && extensions.bmi2) {
     splitByParityByExtraction(bits, firstWord, endWord, even, odd);
     return;
   }
-  if (width != VectorWidth::kNone) {
+  if (extensions.vectors != VectorWidth::kPortable) {
     splitByParityAvx2(bits, firstWord, endWord, even, odd);
     return;
   }
@@ -234,7 +234,7 @@ void findHitsSerially(const uint16_t* upper, size_t count, const StridedTest& te
 void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
               size_t firstWord, size_t endWord, uint64_t* bits, VectorWidth width) {
 #if defined(__x86_64__)
-  if (width != VectorWidth::kNone) {
+  if (width != VectorWidth::kPortable) {
     findHitsInVectors(upper, count, test, phase, firstWord, endWord, width, bits);
     return;
   }
@@ -294,7 +294,7 @@ void DrawStream::refill() {
   keepHits(keptWords);
   if (lanes_ == nullptr) {
     lanesAt_ = base_ + end_;
-    lanes_ = std::make_unique<DrawLanes>(stateAfterDraws(start_, lanesAt_));
+    lanes_ = std::make_unique<DrawLanes>(stateAfterDraws(start_, lanesAt_), extensions_.vectors);
   }
   lanes_->fill(upper_.data() + end_);
   end_ += kBlock;
@@ -385,7 +385,7 @@ size_t DrawStream::findShownCells(uint64_t from, uint32_t stride, const ShownTes
 }
 
 void DrawStream::writeDrawnDigits(uint32_t stride, size_t cells, int digit, char* row) {
-  if (digits_ == nullptr) digits_ = std::make_unique<DrawnDigits>(start_);
+  if (digits_ == nullptr) digits_ = std::make_unique<DrawnDigits>(start_, extensions_.vectors);
   digits_->write(position_ + static_cast<uint64_t>(digit), stride, cells, row);
 }
 
@@ -393,7 +393,7 @@ void DrawStream::startComputing() {
   // Jumping the lanes costs a fraction of setting them up again, which
   // steps the generator through all of them.
   if (lanes_ == nullptr) {
-    lanes_ = std::make_unique<DrawLanes>(stateAfterDraws(start_, position_));
+    lanes_ = std::make_unique<DrawLanes>(stateAfterDraws(start_, position_), extensions_.vectors);
   } else {
     lanes_->jump(position_ - lanesAt_);  // modulo 2^64, a multiple of the period
   }
@@ -431,7 +431,7 @@ RareHits& DrawStream::lookUpRareHits(RareTest test, size_t& hint) {
   if (!arena_ && RareHits::windowBytes(test.test, rareWindow_) >= kMinHugePageBytes) {
     arena_.emplace();
   }
-  rareHits_[slot] = std::make_unique<RareHits>(start_, test.test, rareWindow_,
+  rareHits_[slot] = std::make_unique<RareHits>(start_, test.test, extensions_.vectors, rareWindow_,
                                                arena_ ? &*arena_ : nullptr, test.leading);
   hint = slot;
   return *rareHits_[slot];
@@ -458,7 +458,8 @@ const uint64_t* DrawStream::hits(const StridedTest& test, size_t phase, size_t f
     slot->firstWord = slot->endWord = firstWord;
   }
   if (endWord > slot->endWord) {
-    findHits(upper_.data(), end_, slot->test, phase, slot->endWord, endWord, slot->bits.data());
+    findHits(upper_.data(), end_, slot->test, phase, slot->endWord, endWord, slot->bits.data(),
+             extensions_.vectors);
     slot->endWord = endWord;
   }
   return slot->bits.data();
@@ -487,7 +488,8 @@ DrawStream::SplitHits DrawStream::splitHits(const StridedTest& test, size_t from
   // the other are found again as they were.
   const size_t firstWord = std::min(split.endWord[0], split.endWord[1]);
   if (endWord > firstWord) {
-    splitByParity(bits, firstWord, endWord, split.bits[0].data(), split.bits[1].data());
+    splitByParity(bits, firstWord, endWord, split.bits[0].data(), split.bits[1].data(),
+                  extensions_);
     split.endWord[0] = std::max(split.endWord[0], endWord);
     split.endWord[1] = std::max(split.endWord[1], endWord);
   }
@@ -500,13 +502,13 @@ const uint32_t* DrawStream::parityHits(const StridedTest& test, size_t parity, s
   ParityHits& split = parityHitsFrom(test, from / 64);
   const size_t firstWord = split.endWord[parity];
   if (endWord > firstWord) {
-    if (widestVectors() == VectorWidth::kAvx512) {
+    if (extensions_.vectors == VectorWidth::kAvx512) {
       findParityHits(upper_.data(), end_, test.byOffset[0], split.vector, parity, firstWord,
                      endWord, split.bits[parity].data(), VectorWidth::kAvx512);
     } else {
       // From the hits of every draw, which the other parity's words get too.
       splitByParity(hits(test, 0, from, to), firstWord, endWord, split.bits[0].data(),
-                    split.bits[1].data());
+                    split.bits[1].data(), extensions_);
     }
     split.endWord[parity] = endWord;
   }

@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "core/random_source.h"
-#include "cpu/vector_width.h"
+#include "cpu/extensions.h"
 #include "fast/draws/draw_lanes.h"
 #include "fast/draws/draw_test.h"
 #include "fast/draws/drawn_digits.h"
@@ -71,11 +71,15 @@ class DrawStream {
   // about as much as 64 ordinary ones, whose 256 KiB it replaces.
   static constexpr uint64_t kMinHugePageBytes = uint64_t{256} << 10;
 
-  // Continues where a random source with `state` stands. `expectedDraws`,
-  // about how many draws the stream will make, sets the windows in which
-  // the hits of rare tests are found at a time: no longer than needed.
-  explicit DrawStream(uint32_t state, uint64_t expectedDraws = RareHits::kWindow)
+  // Continues where a random source with `state` stands, computing with
+  // `extensions`. `expectedDraws`, about how many draws the stream will
+  // make, sets the windows in which the hits of rare tests are found at a
+  // time: no longer than needed.
+  // REQUIRES: the processor runs `extensions`.
+  DrawStream(uint32_t state, const Extensions& extensions,
+             uint64_t expectedDraws = RareHits::kWindow)
       : start_(state),
+        extensions_(extensions),
         rareWindow_(static_cast<uint32_t>(
             std::clamp<uint64_t>(expectedDraws, kMinRareWindow, RareHits::kWindow))),
         random_(state) {
@@ -189,6 +193,9 @@ class DrawStream {
     return static_cast<size_t>(hits.next(base_ + from, base_ + to, 1, 0) - base_);
   }
 
+  // The extensions the stream computes with, which walks over its draws use too.
+  const Extensions& extensions() const { return extensions_; }
+
   // Makes the draws before `position` without looking at them.
   // REQUIRES: next position <= position <= the end of the last reserve().
   void advanceTo(size_t position) { next_ = position; }
@@ -298,6 +305,7 @@ class DrawStream {
 
   // Positions in the stream count the draws from the first one on.
   uint32_t start_;  // the state before position 0
+  Extensions extensions_;
   uint32_t rareWindow_;
   bool computed_ = true;
   // While computed_: the draws of the buffer, from position base_ on.
@@ -348,13 +356,11 @@ class DrawStream {
 // meets test.at(p, phase), and p < count; with vectors of `width` at most.
 // REQUIRES: `upper` readable up to draw 64 * endWord; the processor runs `width`.
 void findHits(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
-              size_t firstWord, size_t endWord, uint64_t* bits,
-              VectorWidth width = widestVectors());
+              size_t firstWord, size_t endWord, uint64_t* bits, VectorWidth width);
 
 // findHits for a test prepared once for many calls.
 void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
-              size_t firstWord, size_t endWord, uint64_t* bits,
-              VectorWidth width = widestVectors());
+              size_t firstWord, size_t endWord, uint64_t* bits, VectorWidth width);
 
 // Writes words [firstWord, endWord) of `bits` for the draws of one parity:
 // bit k of word w is set when draw 64 w + 2 k + parity meets test, whose
@@ -363,12 +369,12 @@ void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, siz
 // REQUIRES: `upper` readable up to draw 64 * endWord; the processor runs `width`.
 void findParityHits(const uint16_t* upper, size_t count, DrawTest test, const VectorTest& vector,
                     size_t parity, size_t firstWord, size_t endWord, uint32_t* bits,
-                    VectorWidth width = widestVectors());
+                    VectorWidth width);
 
 // Writes words [firstWord, endWord) of `even` and `odd`: bit k of word w is
-// bit 2k of bits[w], or bit 2k + 1. REQUIRES: the processor runs `width`.
+// bit 2k of bits[w], or bit 2k + 1. REQUIRES: the processor runs `extensions`.
 void splitByParity(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,
-                   uint32_t* odd, VectorWidth width = widestVectors());
+                   uint32_t* odd, const Extensions& extensions);
 
 // The portable form of splitByParity.
 void splitByParitySerially(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,

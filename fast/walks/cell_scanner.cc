@@ -6,7 +6,6 @@
 #include <immintrin.h>
 #endif
 
-#include "cpu/vector_width.h"
 #include "fast/walks/long_cell_digits.h"
 
 namespace testgen {
@@ -94,9 +93,9 @@ void writeDigitsSerially(const uint16_t* draws, size_t stride, size_t cells, cha
 
 // Writes the digit of each of `cells` cells whose digit draws lie `stride`
 // draws apart, the first at draws[0].
-void writeDigits(const uint16_t* draws, size_t stride, size_t cells, char* row) {
+void writeDigits(const uint16_t* draws, size_t stride, size_t cells, char* row, VectorWidth width) {
 #if defined(__x86_64__)
-  if (processorRuns(Extension::kAvx2)) {
+  if (width >= VectorWidth::kAvx2) {
     if (stride == 2) return writeDigitsOfPairs(draws, cells, row);
     if (stride == 3) return writeDigitsOfTriples(draws, cells, row);
   }
@@ -118,6 +117,7 @@ size_t walkCells(DrawStream& draws, const CellPattern& shared, size_t cells, cha
   // A copy that the digits written into the row cannot alias: its fields
   // stay in registers across those writes.
   const CellPattern pattern = shared;
+  const VectorWidth width = draws.extensions().vectors;
   const size_t needed = drawsFor(pattern, cells);
   size_t p = draws.reserve(needed);
   const uint16_t* upper = draws.upper();
@@ -150,7 +150,8 @@ size_t walkCells(DrawStream& draws, const CellPattern& shared, size_t cells, cha
     const size_t marked =
         word == 0 ? end : std::min(end, 64 * w + static_cast<size_t>(__builtin_ctzll(word)));
     const size_t quiet = (marked - p) / kStride;
-    if (pattern.digit >= 0) writeDigits(upper + p + pattern.digit, kStride, quiet, row + walked);
+    if (pattern.digit >= 0)
+      writeDigits(upper + p + pattern.digit, kStride, quiet, row + walked, width);
     walked += quiet;
     p += quiet * kStride;
     if (walked == cells) break;
@@ -218,7 +219,8 @@ constexpr uint64_t spreadToParity(uint32_t places, size_t parity) {
 // REQUIRES: a cell starts at p, the triggers are marked up to rare, and
 // marks and draws are readable 130 draws past it.
 size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t* upper, size_t p,
-                           size_t rare, char*& out, const char* rowEnd) {
+                           size_t rare, char*& out, const char* rowEnd,
+                           const Extensions& extensions) {
   constexpr size_t kPlaces = 64;
   uint64_t hidden = 0;  // 1 when the first place is the second half of a long cell
   char* column = out;   // the column of the first place whose digits are not written
@@ -248,8 +250,9 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
     chunkLongCells[chunks++] = longCells;
   }
   // A long cell's digit is its fourth draw.
-  column += kPlaces * chunks - writeLongCellDigits(upper + p - 2 * kPlaces * chunks + 3,
-                                                   chunkLongCells.data(), chunks, column);
+  column +=
+      kPlaces * chunks - writeLongCellDigits(upper + p - 2 * kPlaces * chunks + 3,
+                                             chunkLongCells.data(), chunks, column, extensions);
   // Up to 64 places more whose cells end by rare, no more than the row has
   // columns; the last is left where its cell is long.
   size_t places = std::min<size_t>({(rare - p) / 2, static_cast<size_t>(rowEnd - column), kPlaces});
@@ -258,7 +261,7 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
     if ((longCells >> (places - 1)) & 1) {
       longCells ^= uint64_t{1} << --places;
     }
-    column += places - writeLongCellDigits(upper + p + 3, &longCells, 1, column);
+    column += places - writeLongCellDigits(upper + p + 3, &longCells, 1, column, extensions);
     p += 2 * places;
     hidden = 0;
   }
@@ -356,6 +359,7 @@ enum class Places { kNone, kPaired, kShifting };
 template <int kStride, Places kPlaces = Places::kNone>
 size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t cells, char* row) {
   const CellPattern pattern = shared;  // out of reach of the writes into the row
+  const VectorWidth width = draws.extensions().vectors;
   const size_t needed = drawsFor(pattern, cells);
   size_t p = draws.reserve(needed);
   const size_t limit = p + needed;
@@ -421,8 +425,9 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
       constexpr size_t kAhead = 8;  // draws, and cells, that make a walk by places worth it
       const size_t from = p;
       if (digit < 0 && rare >= p + kAhead && static_cast<size_t>(rowEnd - out) >= kAhead) {
-        p = kPlaces == Places::kPaired ? walkPairedLongCells(split, upper, p, rare, out, rowEnd)
-                                       : walkShiftingLongCells(split, upper, p, rare, out, rowEnd);
+        p = kPlaces == Places::kPaired
+                ? walkPairedLongCells(split, upper, p, rare, out, rowEnd, draws.extensions())
+                : walkShiftingLongCells(split, upper, p, rare, out, rowEnd);
       }
       if (p != from) {
         end = p + static_cast<size_t>(rowEnd - out) * kStride;
@@ -443,7 +448,7 @@ size_t walkTriggeredCells(DrawStream& draws, const CellPattern& shared, size_t c
     const size_t triggered = trigger >= end ? end : trigger - triggerOffset;
     const size_t quietEnd = rare < triggered ? p + (rare - p) / kStride * kStride : triggered;
     const size_t quiet = (quietEnd - p) / kStride;
-    if (digit >= 0) writeDigits(upper + p + digit, kStride, quiet, out);
+    if (digit >= 0) writeDigits(upper + p + digit, kStride, quiet, out, width);
     out += quiet;
     p = quietEnd;
     if (p == end) break;

@@ -26,9 +26,9 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "core/row_window.h"
 #include "core/test_params.h"
 #include "fast/draws/draw_test.h"
+#include "fast/output/stand_in_window.h"
 #include "fast/stream/draw_stream.h"
 
 namespace testgen {
@@ -214,8 +214,8 @@ size_t walkQuietCellsSerially(DrawStream& draws, const CellPattern& pattern, siz
 
 // Sets the cells from column `first` on that the last walk of `pattern`
 // found to show its shown digit, if it shows any.
-inline void setShownCells(RowWindow& window, const CellPattern& pattern, const DrawStream& draws,
-                          int16_t first) {
+inline void setShownCells(StandInWindow& window, const CellPattern& pattern,
+                          const DrawStream& draws, int16_t first) {
   if (!pattern.showsDigits()) return;
   const ShownCells& shown = draws.shownCells();
   for (size_t n = 0; n < shown.count; ++n) {
@@ -240,7 +240,7 @@ constexpr int16_t stopAt(int32_t column) {
 
 template <class R>
 concept ScanningRecipe = requires(R recipe, const R constRecipe, DrawStream& draws,
-                                  RowWindow& window, char* row, int32_t i, int16_t j) {
+                                  StandInWindow& window, char* row, int32_t i, int16_t j) {
   constRecipe.startRow(row, i, j);
   { constRecipe.quietRun(i, j) } -> std::same_as<QuietRun>;
   recipe.pictureCell(draws, window, i, j);
@@ -249,7 +249,7 @@ concept ScanningRecipe = requires(R recipe, const R constRecipe, DrawStream& dra
 // Generates row i into slot 0 of the window from column j on, the columns
 // before it written already, or standing in.
 template <ScanningRecipe R>
-void scanRowFrom(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int16_t j,
+void scanRowFrom(R& recipe, DrawStream& draws, StandInWindow& window, int32_t i, int16_t j,
                  int16_t columns) {
   // Slot 0, once a walk writes digits into it: walks that write none leave
   // a line that stands in for the row where it is.
@@ -272,7 +272,7 @@ void scanRowFrom(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int
 // Generates row i into slot 0 of the window. Every column is written, so the
 // buffer needs no clearing: bytes from `columns` on are never written at all.
 template <ScanningRecipe R>
-void scanRow(R& recipe, DrawStream& draws, RowWindow& window, int32_t i, int16_t columns) {
+void scanRow(R& recipe, DrawStream& draws, StandInWindow& window, int32_t i, int16_t columns) {
   recipe.startRow(window.newest(), i, columns);
   scanRowFrom(recipe, draws, window, i, 1, columns);
 }
@@ -296,8 +296,8 @@ concept LineRecipe = ScanningRecipe<R> && requires(R recipe, int32_t i, int16_t 
 // line, so that the step of a row in which nothing happens stays small
 // enough to be inlined into the frame's pass.
 template <LineRecipe R>
-[[gnu::noinline]] void scanRowFromEvent(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
-                                        int16_t j, int16_t columns) {
+[[gnu::noinline]] void scanRowFromEvent(R& recipe, DrawStream& draws, StandInWindow& window,
+                                        int32_t i, int16_t j, int16_t columns) {
   window.standIn(recipe.quietLine(i, columns), columns);
   setShownCells(window, recipe.quietRun(i, 1).pattern, draws, 1);
   if (j > columns) return;
@@ -307,8 +307,8 @@ template <LineRecipe R>
 
 // scanRow, out of line for the same reason.
 template <LineRecipe R>
-[[gnu::noinline]] void scanRowOutOfLine(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
-                                        int16_t columns) {
+[[gnu::noinline]] void scanRowOutOfLine(R& recipe, DrawStream& draws, StandInWindow& window,
+                                        int32_t i, int16_t columns) {
   scanRow(recipe, draws, window, i, columns);
 }
 
@@ -318,7 +318,7 @@ template <LineRecipe R>
 // as long as the cells where something happens show the line's digits and
 // no paste reaches it.
 template <LineRecipe R>
-bool scanRowUnlessQuiet(R& recipe, DrawStream& draws, RowWindow& window, int32_t i,
+bool scanRowUnlessQuiet(R& recipe, DrawStream& draws, StandInWindow& window, int32_t i,
                         int16_t columns) {
   const QuietRun run = recipe.quietRun(i, 1);
   if (!run.pattern.rare || run.pattern.digit >= 0) {
