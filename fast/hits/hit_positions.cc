@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/random_source.h"
+#include "fast/draws/odd_inverse.h"
 
 namespace testgen {
 
@@ -34,22 +35,14 @@ constexpr uint64_t kUnitMask = (uint64_t{1} << 33) - 1;       // modulo 2^33
 constexpr uint32_t kPositionMask = RandomSource::kStateMask;  // modulo 2^31
 constexpr int kPositionBits = 31;
 
-// The inverse of an odd number modulo 2^64: an odd number is its own
-// inverse modulo 8, and each step of Newton's iteration doubles the bits.
-constexpr uint64_t inverse(uint64_t odd) {
-  uint64_t x = odd;
-  for (int n = 0; n < 5; ++n) x *= 2 - odd * x;
-  return x;
-}
-
 // The unit that stands for the value y.
 constexpr uint64_t unitOf(uint64_t y) { return ((kMultiplier - 1) * y + kMultiplier) & kUnitMask; }
 
 // Counts the steps of the generator from one value of y to the others.
 class StepCounter {
  public:
-  explicit StepCounter(uint32_t from) : fromInverse_(inverse(unitOf(from))) {
-    uint64_t power = inverse(kMultiplier) & kUnitMask;
+  explicit StepCounter(uint32_t from) : fromInverse_(inverseOfOdd(unitOf(from))) {
+    uint64_t power = inverseOfOdd(kMultiplier) & kUnitMask;
     for (uint64_t& inversePower : inversePowers_) {
       inversePower = power;
       power = power * power & kUnitMask;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "cpu/extensions.h"
-#include "fast/draws/draw_test.h"
+#include "fast/draws/draw_tests.h"
 #include "fast/hits/huge_page_arena.h"
 #include "fast/hits/uninitialized_vector.h"
 

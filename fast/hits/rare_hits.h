@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "fast/draws/draw_test.h"
+#include "fast/draws/draw_tests.h"
 #include "fast/hits/hit_positions.h"
 #include "fast/hits/stepped_hits.h"
 

@@ -27,7 +27,7 @@
 #include <initializer_list>
 
 #include "core/test_params.h"
-#include "fast/draws/draw_test.h"
+#include "fast/draws/draw_tests.h"
 #include "fast/output/stand_in_window.h"
 #include "fast/stream/draw_stream.h"
 

@@ -1,8 +1,8 @@
 // A test on one draw of a random source, tests on the draws of cells that
 // follow each other, and division by a bound without a divide instruction.
 
-#ifndef FAST_DRAWS_DRAW_TEST_H_
-#define FAST_DRAWS_DRAW_TEST_H_
+#ifndef FAST_DRAWS_DRAW_TESTS_H_
+#define FAST_DRAWS_DRAW_TESTS_H_
 
 #include <array>
 #include <cstddef>
@@ -81,4 +81,4 @@ struct Divisor {
 
 }  // namespace testgen
 
-#endif  // FAST_DRAWS_DRAW_TEST_H_
+#endif  // FAST_DRAWS_DRAW_TESTS_H_

@@ -2,12 +2,13 @@
 // DrawTest or a StridedTest: the form of the test chosen for its bounds and
 // values, worked out once, and the lanes that meet it.
 
-#ifndef FAST_DRAWS_VECTOR_DRAW_TEST_H_
-#define FAST_DRAWS_VECTOR_DRAW_TEST_H_
+#ifndef FAST_DRAWS_VECTOR_DRAW_TESTS_H_
+#define FAST_DRAWS_VECTOR_DRAW_TESTS_H_
 
 #include <cstdint>
 
-#include "fast/draws/draw_test.h"
+#include "fast/draws/draw_tests.h"
+#include "fast/draws/odd_inverse.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -60,12 +61,8 @@ inline VectorTest vectorTestOf(DrawTest test, bool divisibility = false) {
     int twos = 0;
     uint16_t odd = test.bound;
     for (; odd % 2 == 0; odd /= 2) ++twos;
-    // Right modulo 2^3; each step doubles the bits that are. Unsigned 32-bit
-    // arithmetic, since 16-bit values would be multiplied as int.
-    uint32_t inverse = odd;
-    for (int n = 0; n < 4; ++n) inverse *= 2 - odd * inverse;
     vector.hitCount = test.value == 0 ? kDivisibility : kShiftedDivisibility;
-    vector.inverse = static_cast<uint16_t>(inverse);
+    vector.inverse = static_cast<uint16_t>(inverseOfOdd(odd));
     vector.limit = static_cast<uint16_t>(65535 / odd);
     vector.highBits = static_cast<uint16_t>(~((1u << twos) - 1));
     return vector;
@@ -240,4 +237,4 @@ void visitVectorTest(const VectorTest& vector, Visit&& visit) {
 
 }  // namespace testgen
 
-#endif  // FAST_DRAWS_VECTOR_DRAW_TEST_H_
+#endif  // FAST_DRAWS_VECTOR_DRAW_TESTS_H_
