@@ -13,7 +13,7 @@
 
 #include "core/random_source.h"
 #include "fast/output/quiet_line.h"
-#include "fast/walks/cell_scanner.h"
+#include "fast/cell_pattern.h"
 
 namespace testgen {
 

@@ -10,7 +10,7 @@
 #include "core/random_source.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
-#include "fast/walks/cell_scanner.h"
+#include "fast/cell_pattern.h"
 
 namespace testgen {
 

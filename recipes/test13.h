@@ -14,7 +14,7 @@
 #include "core/template_store.h"
 #include "core/test_params.h"
 #include "fast/output/quiet_line.h"
-#include "fast/walks/cell_scanner.h"
+#include "fast/cell_pattern.h"
 
 namespace testgen {
 

@@ -23,6 +23,20 @@ struct DrawTest {
   bool operator==(const DrawTest&) const = default;
 };
 
+// The smallest bound of a rare test: its hits are at most one draw in about
+// 400, few enough to be found from the values that meet the test instead of
+// by making the draws.
+inline constexpr uint16_t kMinRareBound = 400;
+
+// A test of the draw at `offset` in each quiet cell whose hit does not make
+// the cell an event: the cell makes its draws as any other, and only shows
+// another digit.
+struct ShownTest {
+  DrawTest test;
+  int offset = 0;
+  bool operator==(const ShownTest&) const = default;
+};
+
 // A draw `distance` draws before another that must meet `test` for a hit of
 // the other to count, as a long cell's trigger stands before its later draws;
 // none where `test` tests nothing.

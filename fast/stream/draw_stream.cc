@@ -55,7 +55,8 @@ void DrawStream::keepHits(size_t words) {
   }
 }
 
-size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells, int digit, char* row) {
+size_t DrawStream::searchQuietCells(const StridedTest& marks, size_t cells,
+                                    std::optional<int> digit, char* row) {
   if (computed_) stopComputing();
   const uint32_t stride = static_cast<uint32_t>(marks.stride);
   // The start of the first cell with a hit, looked for beyond the cells

@@ -28,15 +28,6 @@
 
 namespace testgen {
 
-// A test of the draw at `offset` in each quiet cell whose hit does not make
-// the cell an event: the cell makes its draws as any other, and only shows
-// another digit.
-struct ShownTest {
-  DrawTest test;
-  int offset = -1;  // none where negative
-  bool operator==(const ShownTest&) const = default;
-};
-
 // The cells of a walk whose draw meets its ShownTest, by their place among
 // the cells walked (0 for the first), from left to right.
 struct ShownCells {
@@ -100,8 +91,8 @@ class DrawStream {
   // into `row`, one cell a byte.
   // REQUIRES: every test of `marks` has a bound of RareHits::kMinBound or
   // more, and cells * marks.stride <= kMaxReserve.
-  size_t skipQuietCells(const StridedTest& marks, size_t cells, int digit = -1,
-                        char* row = nullptr) {
+  size_t skipQuietCells(const StridedTest& marks, size_t cells,
+                        std::optional<int> digit = std::nullopt, char* row = nullptr) {
     // Most calls pass cells that lie before the next cell with a hit that
     // the last search found ahead, on the same grid of cells, or end at
     // that cell: they need no search of their own.
@@ -228,7 +219,8 @@ class DrawStream {
   static constexpr uint64_t kSearchAhead = uint64_t{1} << 18;
   static_assert(kSearchAhead <= kMinRareWindow);
 
-  size_t searchQuietCells(const StridedTest& marks, size_t cells, int digit, char* row);
+  size_t searchQuietCells(const StridedTest& marks, size_t cells, std::optional<int> digit,
+                          char* row);
   // The shown cells of the `passed` cells from position `from` on, which
   // skipQuietCells passed, and a search for the next one ahead of them.
   size_t findShownCells(uint64_t from, uint32_t stride, const ShownTest& shown, size_t passed);
@@ -244,8 +236,8 @@ class DrawStream {
   }
   // Makes the draws of `cells` quiet cells of `stride` draws, writing their
   // drawn digits where `digit` is an offset.
-  void passCells(uint32_t stride, size_t cells, int digit, char* row) {
-    if (digit >= 0) writeDrawnDigits(stride, cells, digit, row);
+  void passCells(uint32_t stride, size_t cells, std::optional<int> digit, char* row) {
+    if (digit) writeDrawnDigits(stride, cells, *digit, row);
     position_ += cells * stride;
   }
   void writeDrawnDigits(uint32_t stride, size_t cells, int digit, char* row);
