@@ -73,6 +73,32 @@ TEST(FastPathTest, Pasting) {
 // Its bands lie at fixed rows; this covers the first three of them.
 TEST(FastPathTest, Composite) { expectSamePicture<Test13Recipe<>>(kTest13Params, 10100); }
 
+// Each pattern of each recipe takes the fastest walk there is for it: a
+// change to a pattern that moves it onto a slower walk shows here.
+TEST(FastPathTest, EachPatternTakesItsWalk) {
+  struct Case {
+    const char* name;
+    const CellPattern& pattern;
+    Walk walk;
+  };
+  const Case cases[] = {
+      {"06 plain", Test06Recipe<>::kPlainCell, Walk::kDrawnDigitCells},
+      {"06 plain in a run", Test06Recipe<>::kPlainCellInRun, Walk::kDrawnDigitCells},
+      {"08", Test08Recipe::kQuietCell, Walk::kRareCells},
+      {"09", Test09Recipe::kQuietCell, Walk::kRareCells},
+      {"10", Test10Recipe::kQuietCell, Walk::kRareCells},
+      {"11 plain", Test11Recipe<>::kPlainOne, Walk::kShownDigitCells},
+      {"11 plain in a run", Test11Recipe<>::kPlainOneInRun, Walk::kShownDigitCells},
+      {"12", Test12Recipe::kQuietCell, Walk::kRareCells},
+      {"13 pattern", Test13Recipe<>::kPatternCell, Walk::kPairedLongCells},
+      {"13 pattern in a run", Test13Recipe<>::kPatternCellInRun, Walk::kShiftingLongCells},
+      {"13 sparse", Test13Recipe<>::kSparseCell, Walk::kPairedLongCells},
+      {"13 sparse in a run", Test13Recipe<>::kSparseCellInRun, Walk::kShiftingLongCells},
+      {"13 quiet", Test13Recipe<>::kQuietCell, Walk::kRareCells},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.pattern.plan.walk, c.walk) << c.name;
+}
+
 }  // namespace
 
 }  // namespace testgen

@@ -22,7 +22,7 @@ void clearHitsFrom(size_t count, size_t firstWord, size_t endWord, uint64_t* bit
 // 64 draws a word, in two halves of two vectors each; packing the two
 // vectors' lane masks to bytes works on 128-bit halves, and the permutation
 // restores their order.
-template <int kHits>
+template <VectorForm kForm>
 [[gnu::target("avx2")]] void findHitsAvx2(const uint16_t* upper, size_t firstWord, size_t endWord,
                                           const VectorTest& vector, DrawTest test, uint64_t* bits) {
   for (size_t w = firstWord; w < endWord; ++w) {
@@ -30,9 +30,9 @@ template <int kHits>
     for (int half = 0; half < 2; ++half) {
       const uint16_t* at = upper + 64 * w + 32 * half;
       const __m256i first =
-          meets<kHits>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), vector, test);
+          meets<kForm>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), vector, test);
       const __m256i second =
-          meets<kHits>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 16)), vector, test);
+          meets<kForm>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 16)), vector, test);
       const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packs_epi16(first, second), 0xD8);
       word |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(bytes))} << (32 * half);
     }
@@ -41,21 +41,21 @@ template <int kHits>
 }
 
 // 64 draws a word in two vectors, whose comparisons give its halves.
-template <int kHits>
+template <VectorForm kForm>
 [[gnu::target("avx512bw")]] void findHitsAvx512(const uint16_t* upper, size_t firstWord,
                                                 size_t endWord, const VectorTest& vector,
                                                 DrawTest test, uint64_t* bits) {
   for (size_t w = firstWord; w < endWord; ++w) {
     const uint16_t* at = upper + 64 * w;
-    const uint32_t low = meetsAvx512<kHits>(_mm512_loadu_si512(at), vector, test);
-    const uint32_t high = meetsAvx512<kHits>(_mm512_loadu_si512(at + 32), vector, test);
+    const uint32_t low = meetsAvx512<kForm>(_mm512_loadu_si512(at), vector, test);
+    const uint32_t high = meetsAvx512<kForm>(_mm512_loadu_si512(at + 32), vector, test);
     bits[w] = uint64_t{high} << 32 | low;
   }
 }
 
 // The 32 draws of one parity of each word, gathered from its two vectors
 // into one.
-template <int kHits>
+template <VectorForm kForm>
 [[gnu::target("avx512bw")]] void findParityHitsAvx512(const uint16_t* upper, size_t parity,
                                                       size_t firstWord, size_t endWord,
                                                       const VectorTest& vector, DrawTest test,
@@ -67,7 +67,7 @@ template <int kHits>
     const uint16_t* at = upper + 64 * w;
     const __m512i draws =
         _mm512_permutex2var_epi16(_mm512_loadu_si512(at), ofParity, _mm512_loadu_si512(at + 32));
-    bits[w] = meetsAvx512<kHits>(draws, vector, test);
+    bits[w] = meetsAvx512<kForm>(draws, vector, test);
   }
 }
 
@@ -122,11 +122,11 @@ void findHitsInVectors(const uint16_t* upper, size_t count, const PreparedTest& 
                        size_t firstWord, size_t endWord, VectorWidth width, uint64_t* bits) {
   if (test.test.stride == 1) {
     const DrawTest draw = test.test.byOffset[0];
-    visitVectorTest(test.single, [&]<int kHits>(const VectorTest& vector) {
+    visitVectorTest(test.single, [&]<VectorForm kForm>(const VectorTest& vector) {
       if (width == VectorWidth::kAvx512) {
-        findHitsAvx512<kHits>(upper, firstWord, endWord, vector, draw, bits);
+        findHitsAvx512<kForm>(upper, firstWord, endWord, vector, draw, bits);
       } else {
-        findHitsAvx2<kHits>(upper, firstWord, endWord, vector, draw, bits);
+        findHitsAvx2<kForm>(upper, firstWord, endWord, vector, draw, bits);
       }
     });
   } else if (test.test.stride == 2) {
@@ -252,8 +252,8 @@ void findParityHits(const uint16_t* upper, size_t count, DrawTest test, const Ve
                     VectorWidth width) {
 #if defined(__x86_64__)
   if (width == VectorWidth::kAvx512) {
-    visitVectorTest(vector, [&]<int kHits>(const VectorTest& form) {
-      findParityHitsAvx512<kHits>(upper, parity, firstWord, endWord, form, test, bits);
+    visitVectorTest(vector, [&]<VectorForm kForm>(const VectorTest& form) {
+      findParityHitsAvx512<kForm>(upper, parity, firstWord, endWord, form, test, bits);
     });
     // Draws from `count` on are not computed: they hold no hits.
     for (size_t w = std::max(firstWord, count / 64); w < endWord; ++w) {
