@@ -24,6 +24,7 @@ bench: build
 	@bench/bench-programs $(BUILD)
 	@if [ -x $(BUILD)/bench/picture_benchmark ]; then $(BUILD)/bench/picture_benchmark; \
 	else echo "picture_benchmark not built: Google Benchmark is missing (bash .ci/install-deps)"; fi
+	@bench/bench-tools $(BUILD) $(TESTSET)
 
 clean:
 	rm -rf $(BUILD) $(TESTSET)
