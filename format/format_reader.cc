@@ -95,7 +95,7 @@ bool FormatReader::feed(std::string_view bytes) {
   blockDigits_ = p;
   while (p < end && !fault_) {
     if (state_ == State::kDigits) {
-      if (column_ == 0) blockDigits_ = p;
+      if (column_ == 0) blockDigits_ = p;  // a line's digits start at its start
       p = scanDigits(p, end);
     } else {
       step(static_cast<unsigned char>(*p));

@@ -29,6 +29,10 @@ size_t pageSize() {
 
 // Reads `fd` to its end or to its first fault.
 InputResult readAll(int fd, char* block, FormatConsumer* consumer) {
+  // Read ahead further than the default: the input is read once, in order.
+  // Standard input may be a pipe, which has no read-ahead to set; the call
+  // then fails, and nothing is lost.
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   FormatReader reader(consumer);
   for (;;) {
     const ssize_t n = ::read(fd, block, kBlockSize);
@@ -57,8 +61,6 @@ InputResult InputReader::read(const std::string& path, FormatConsumer* consumer)
   if (path == kStandardInputPath) return readAll(STDIN_FILENO, block_.get(), consumer);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return ReadFailure{ReadFailure::Step::kOpen, errno};
-  // Read ahead further than the default: the file is read once, in order.
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   InputResult result = readAll(fd, block_.get(), consumer);
   ::close(fd);
   return result;
