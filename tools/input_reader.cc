@@ -19,12 +19,15 @@ namespace {
 // stay in the cache while it is checked.
 constexpr size_t kBlockSize = size_t{1} << 18;
 
+// The page size when the system does not tell it.
+constexpr size_t kUsualPageSize = 4096;
+
 // A read into a buffer that does not start on a page boundary costs the
 // kernel a slower copy of every page; aligned, reading runs near the speed
 // of the page cache.
 size_t pageSize() {
   const long size = ::sysconf(_SC_PAGESIZE);
-  return size > 0 ? static_cast<size_t>(size) : 4096;
+  return size > 0 ? static_cast<size_t>(size) : kUsualPageSize;
 }
 
 // Reads `fd` to its end or to its first fault.
