@@ -1,7 +1,8 @@
 // A libFuzzer target over the format's reader. On every input: reading it
 // whole and reading it in small pieces give the same verdict, the same fault
-// and the same consumer calls; the calls are well formed; and a valid
-// verdict agrees with the sizes that the header implies.
+// and the same consumer calls; a reader without a consumer finds the same
+// fault; the calls are well formed; and a valid verdict agrees with the
+// sizes that the header implies.
 
 #include <cstddef>
 #include <cstdint>
@@ -146,6 +147,10 @@ void checkInput(std::string_view input) {
   const Reading whole = readWhole(input);
   const Reading pieces = readInPieces(input);
   require(sameFault(whole.fault, pieces.fault), "whole and in pieces, the faults differ");
+  FormatReader checkOnly;
+  checkOnly.feed(input);
+  require(sameFault(checkOnly.finish(), whole.fault),
+          "with and without a consumer, the faults differ");
   require(sameHeader(whole.recorder.fileHeader, pieces.recorder.fileHeader) &&
               whole.recorder.lines == pieces.recorder.lines,
           "whole and in pieces, the consumer calls differ");
