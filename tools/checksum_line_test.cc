@@ -18,6 +18,13 @@ ChecksumLine entry(std::string name) { return ChecksumEntry{bytesSha256("abc"), 
 
 std::string hex(std::string_view digits) { return std::string(digits); }
 
+// The parts one after the other, built from the front.
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
+
 TEST(ChecksumLineTest, Forms) {
   const std::string upper = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
   struct Case {
@@ -30,13 +37,13 @@ TEST(ChecksumLineTest, Forms) {
       {hex(kAbcHex) + " control.12", entry("control.12")},
       {hex(kAbcHex) + "\tcontrol.12", entry("control.12")},
       {hex(kAbcHex) + "  control.12\r", entry("control.12")},
-      {"  " + hex(kAbcHex) + "  control.12", entry("control.12")},
+      {joined({"  ", hex(kAbcHex) + "  control.12"}), entry("control.12")},
       {upper + "  control.12", entry("control.12")},
       {hex(kAbcHex) + "   spaced name ", entry(" spaced name ")},
       {hex(kAbcHex) + " *", entry("*")},
-      {"SHA256 (control.12) = " + hex(kAbcHex), entry("control.12")},
-      {"SHA256 (a) = b) = " + hex(kAbcHex), entry("a) = b")},
-      {"\\" + hex(kAbcHex) + "  a\\\\b\\nc\\rd", entry("a\\b\nc\rd")},
+      {joined({"SHA256 (control.12) = ", hex(kAbcHex)}), entry("control.12")},
+      {joined({"SHA256 (a) = b) = ", hex(kAbcHex)}), entry("a) = b")},
+      {joined({"\\", hex(kAbcHex) + "  a\\\\b\\nc\\rd"}), entry("a\\b\nc\rd")},
       {"", SkippedLine{}},
       {"\r", SkippedLine{}},
       {"# a comment", SkippedLine{}},
@@ -47,11 +54,11 @@ TEST(ChecksumLineTest, Forms) {
       {hex(kAbcHex) + "  ", entry(" ")},
       {hex(kAbcHex).substr(1) + "  control.12", MalformedLine{}},
       {hex(kAbcHex) + "0  control.12", MalformedLine{}},
-      {"g" + hex(kAbcHex).substr(1) + "  control.12", MalformedLine{}},
+      {joined({"g", hex(kAbcHex).substr(1) + "  control.12"}), MalformedLine{}},
       {"MD5 (a) = 900150983cd24fb0d6963f7d28e17f72", MalformedLine{}},
-      {"SHA256 () = " + hex(kAbcHex), MalformedLine{}},
-      {"\\" + hex(kAbcHex) + "  a\\", MalformedLine{}},
-      {"\\" + hex(kAbcHex) + "  a\\tb", MalformedLine{}},
+      {joined({"SHA256 () = ", hex(kAbcHex)}), MalformedLine{}},
+      {joined({"\\", hex(kAbcHex) + "  a\\"}), MalformedLine{}},
+      {joined({"\\", hex(kAbcHex) + "  a\\tb"}), MalformedLine{}},
   };
   for (const Case& c : cases) EXPECT_EQ(ChecksumLineParser().parse(c.line), c.expected) << c.line;
 }
@@ -64,7 +71,7 @@ TEST(ChecksumLineTest, FirstLineSettlesTheSeparator) {
   EXPECT_EQ(twoBlanks.parse(hex(kAbcHex) + " *a"), entry("a"));
   EXPECT_EQ(twoBlanks.parse(hex(kAbcHex) + " a"), ChecksumLine(MalformedLine{}));
   EXPECT_EQ(twoBlanks.parse(hex(kAbcHex) + "  a"), entry("a"));
-  EXPECT_EQ(twoBlanks.parse("SHA256 (b) = " + hex(kAbcHex)), entry("b"));
+  EXPECT_EQ(twoBlanks.parse(joined({"SHA256 (b) = ", hex(kAbcHex)})), entry("b"));
 
   ChecksumLineParser oneBlank;
   EXPECT_EQ(oneBlank.parse(hex(kAbcHex) + " a"), entry("a"));
@@ -82,7 +89,8 @@ TEST(ChecksumLineTest, WrittenLinesReadBack) {
         << line;
   }
   EXPECT_EQ(formatChecksumLine(bytesSha256("abc"), "control.12"), hex(kAbcHex) + "  control.12\n");
-  EXPECT_EQ(formatChecksumLine(bytesSha256("abc"), "a\\b"), "\\" + hex(kAbcHex) + "  a\\\\b\n");
+  EXPECT_EQ(formatChecksumLine(bytesSha256("abc"), "a\\b"),
+            joined({"\\", hex(kAbcHex), "  a\\\\b\n"}));
 }
 
 TEST(ChecksumLineTest, NamesInResultsAndMessages) {
