@@ -60,7 +60,7 @@ ColumnAutomaton::ColumnAutomaton(std::span<const std::vector<RowId>> patterns, i
   // put in; the failure of a child is where the row of its parent's failure
   // leads on the child's id. Ids that no pattern uses, kOtherRow among them,
   // lead to the start from every state.
-  table_.assign(trie.nodes.size() * static_cast<size_t>(symbols_), kStart);
+  table_.assign(trie.nodes.size() * static_cast<size_t>(symbols_) + 1, kStart);
   const auto rowOf = [&](int node) {
     return table_.data() + static_cast<size_t>(stateOf[node]) * symbols_;
   };

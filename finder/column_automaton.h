@@ -34,6 +34,12 @@ class ColumnAutomaton {
     return table_[static_cast<size_t>(state) * symbols_ + id];
   }
 
+  // The whole table: the transition of `state` on `id` at state * symbols()
+  // + id. One entry more follows the last, so that a load of two entries
+  // from any entry stays inside.
+  const AutomatonState* table() const { return table_.data(); }
+  int symbols() const { return symbols_; }
+
   AutomatonState firstMatch() const { return firstMatch_; }
   bool isMatch(AutomatonState state) const { return state >= firstMatch_; }
   int states() const { return static_cast<int>(matches_.size()) + firstMatch_; }

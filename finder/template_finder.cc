@@ -9,7 +9,7 @@
 
 #include "core/test_params.h"
 #include "finder/column_automaton.h"
-#include "finder/column_runs.h"
+#include "finder/column_steps.h"
 #include "finder/digit_bits.h"
 #include "finder/match_columns.h"
 #include "finder/row_dictionary.h"
@@ -25,6 +25,9 @@ static_assert(2 * kMaxTemplates <= 64, "the patterns of a state must fit a mask"
 // The pictures repeat their rows every one, two or four lines, apart from
 // their defects and copies: with a lag of four, every one of them repeats.
 constexpr int kLag = 4;
+
+// Columns come in blocks of a mask word, one bit a column.
+constexpr int kColumnBlock = 64;
 
 // The pattern of a template in one orientation: the automaton numbers them
 // in the order of the listing, template first, upright before half-turned.
@@ -105,9 +108,10 @@ Alphabet alphabetOf(int side, std::span<const std::string> templateLines) {
 // fast is that most lines repeat the line kLag earlier:
 // - a window whose digits equal those kLag lines earlier keeps its id, so
 //   only the windows over changed digits are looked up again;
-// - a column whose ids have repeated those kLag lines earlier for S lines is
-//   settled: its state is the one of kLag lines earlier, kept where it is, and
-//   the matches of a settled stretch are counted by state when it ends.
+// - a column whose state is the one of kLag lines earlier, and whose ids go
+//   on repeating, is settled (see stepColumns): its states are those of kLag
+//   lines earlier, kept where they are, and the matches of a settled stretch
+//   are counted by state when it ends.
 class TemplateFinder::Engine {
  public:
   Engine(int columns, int side, std::span<const std::string> templateLines, Extensions extensions);
@@ -130,7 +134,6 @@ class TemplateFinder::Engine {
 
   void renewIds(const uint64_t* fresh, int slot, int32_t line);
   void unsettle(int column, int32_t line);
-  void step(int slot, int previous);
   void list(int slot, int32_t line);
   // The matches of pattern mask `patterns` in the settled stretch of
   // `column`, from its start up to row `end`.
@@ -151,11 +154,11 @@ class TemplateFinder::Engine {
   std::array<std::array<uint64_t, kRowWords>, kLag> bits_{};
   std::vector<RowId> ids_;
   std::vector<AutomatonState> states_;
-  // Per column: the lines its ids have repeated, -1 just after a change
-  // (see advanceRuns), and the first line of its settled stretch.
-  std::vector<int8_t> runs_;
+  // The columns that are not settled, those that settled with the last
+  // line, and for each settled column the first line of its settled stretch.
+  std::vector<uint64_t> unsettled_, settling_;
   std::vector<int32_t> settledFrom_;
-  std::vector<uint64_t> stepping_, settling_, matching_;
+  std::vector<uint64_t> matching_;
 
   // Per match state: what it recognises, as a mask of patterns, and the
   // matches counted in it outside settled stretches and in ended ones.
@@ -185,10 +188,9 @@ TemplateFinder::Engine::Engine(int columns, int side, Alphabet alphabet, Extensi
       states_(static_cast<size_t>(kLag) * padded_, ColumnAutomaton::kStart),
       // Before the first line every column has seen nothing but windows that
       // are no template row: it is settled at the start state.
-      runs_(padded_, static_cast<int8_t>(side)),
+      unsettled_(padded_ / kColumnBlock, 0),
+      settling_(padded_ / kColumnBlock, 0),
       settledFrom_(padded_, 0),
-      stepping_(padded_ / kColumnBlock),
-      settling_(padded_ / kColumnBlock),
       matching_(padded_ / kColumnBlock),
       patternsOf_(automaton_.states() - automaton_.firstMatch(), 0),
       matchCounts_(patternsOf_.size(), 0),
@@ -222,9 +224,9 @@ std::span<const Occurrence> TemplateFinder::Engine::addLine(std::string_view dig
   renewIds(fresh.data(), slot, line);
   bits_[slot] = fresh;
 
-  advanceRuns(runs_.data(), padded_, side_, stepping_.data(), settling_.data(), vectors_);
-  forEachBit(settling_, [&](int column) { settledFrom_[column] = line; });
-  step(slot, previous);
+  stepColumns(automaton_, padded_, statesOf(previous), idsOf(slot), statesOf(slot),
+              unsettled_.data(), settling_.data(), matchCounts_.data(), vectors_);
+  forEachBit(settling_, [&](int column) { settledFrom_[column] = line + 1; });
   if (listedPatterns_ != 0) list(slot, line);
   return found_;
 }
@@ -236,10 +238,10 @@ void TemplateFinder::Engine::renewIds(const uint64_t* fresh, int slot, int32_t l
   RowId* ids = idsOf(slot);
   const int words = (columns_ + 63) / 64;
   std::array<uint64_t, kRowWords> changed;
-  int changedDigits = 0;
+  int changedWords = 0;
   for (int w = 0; w < words; ++w) {
     changed[w] = fresh[w] ^ old[w];
-    changedDigits += std::popcount(changed[w]);
+    changedWords += changed[w] != 0 ? 1 : 0;
   }
 
   const auto renew = [&](int column) {
@@ -249,7 +251,7 @@ void TemplateFinder::Engine::renewIds(const uint64_t* fresh, int slot, int32_t l
     unsettle(column, line);
   };
   // The lines before the first have no digits to compare with, only ids.
-  if (line < kLag || changedDigits * side_ >= windows_) {
+  if (line < kLag || 2 * changedWords > words) {
     for (int column = 0; column < windows_; ++column) renew(column);
     return;
   }
@@ -269,7 +271,9 @@ void TemplateFinder::Engine::renewIds(const uint64_t* fresh, int slot, int32_t l
 }
 
 void TemplateFinder::Engine::unsettle(int column, int32_t line) {
-  if (runs_[column] >= side_) {
+  uint64_t& word = unsettled_[column / kColumnBlock];
+  const uint64_t bit = uint64_t{1} << (column % kColumnBlock);
+  if ((word & bit) == 0) {
     for (int phase = 0; phase < kLag; ++phase) {
       const AutomatonState state = stateAt(phase, column);
       if (automaton_.isMatch(state)) {
@@ -278,19 +282,7 @@ void TemplateFinder::Engine::unsettle(int column, int32_t line) {
       }
     }
   }
-  runs_[column] = -1;
-}
-
-void TemplateFinder::Engine::step(int slot, int previous) {
-  const RowId* ids = idsOf(slot);
-  const AutomatonState* before = statesOf(previous);
-  AutomatonState* after = statesOf(slot);
-  const AutomatonState firstMatch = automaton_.firstMatch();
-  forEachBit(stepping_, [&](int column) {
-    const AutomatonState state = automaton_.step(before[column], ids[column]);
-    after[column] = state;
-    if (state >= firstMatch) ++matchCounts_[state - firstMatch];
-  });
+  word |= bit;
 }
 
 void TemplateFinder::Engine::list(int slot, int32_t line) {
@@ -325,7 +317,8 @@ uint64_t TemplateFinder::Engine::count(int pattern) const {
     if ((patternsOf_[m] & mask) != 0) total += matchCounts_[m];
   }
   for (int column = 0; column < windows_; ++column) {
-    if (runs_[column] >= side_) total += settledMatches(column, lines_, mask);
+    const bool settled = (unsettled_[column / kColumnBlock] >> (column % kColumnBlock) & 1) == 0;
+    if (settled) total += settledMatches(column, lines_, mask);
   }
   return total;
 }
