@@ -3,7 +3,15 @@
 namespace testgen {
 
 RowDictionary::RowDictionary(std::span<const uint64_t> rows)
-    : size_(static_cast<int>(rows.size())) {
+    : size_(static_cast<int>(rows.size())),
+      beginningMask_((uint64_t{1} << kBeginningBits) - 1),
+      beginnings_((size_t{1} << kBeginningBits) / 64, 0) {
+  // A row narrower than the bitmap's digits has zeros above its side, as
+  // has every window of its width.
+  for (const uint64_t row : rows) {
+    const uint64_t beginning = row & beginningMask_;
+    beginnings_[beginning >> 6] |= uint64_t{1} << (beginning & 63);
+  }
   // At most a quarter of the slots taken: a window that is no template row,
   // the common case, mostly meets an empty slot at once.
   int bits = 4;

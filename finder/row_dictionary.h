@@ -28,6 +28,10 @@ class RowDictionary {
 
   // The id of `window`, or kOtherRow.
   RowId find(uint64_t window) const {
+    // Most windows of a picture are no template row, and most of those
+    // begin unlike every template row: one bit tells.
+    const uint64_t beginning = window & beginningMask_;
+    if ((beginnings_[beginning >> 6] >> (beginning & 63) & 1) == 0) return kOtherRow;
     for (size_t slot = slotOf(window);; slot = (slot + 1) & slotMask_) {
       const uint64_t entry = table_[slot];
       // An empty slot is entry 0, which gives kOtherRow in either branch.
@@ -45,7 +49,12 @@ class RowDictionary {
     return static_cast<size_t>((window * 0x9E3779B97F4A7C15) >> shift_);
   }
 
+  // The first digits of a window that the bitmap of beginnings looks at.
+  static constexpr int kBeginningBits = 16;
+
   int size_;
+  uint64_t beginningMask_;
+  std::vector<uint64_t> beginnings_;  // bit b: some row begins with the digits b
   int shift_;
   size_t slotMask_;
   // Each slot holds a row in its low kMaxWindowBits bits and its id above

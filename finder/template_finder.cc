@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "core/test_params.h"
@@ -13,6 +11,7 @@
 #include "finder/digit_bits.h"
 #include "finder/match_columns.h"
 #include "finder/row_dictionary.h"
+#include "finder/template_patterns.h"
 
 namespace testgen {
 
@@ -29,75 +28,31 @@ constexpr int kLag = 4;
 // Columns come in blocks of a mask word, one bit a column.
 constexpr int kColumnBlock = 64;
 
-// The pattern of a template in one orientation: the automaton numbers them
-// in the order of the listing, template first, upright before half-turned.
-int patternOf(int k, Orientation orientation) {
-  return 2 * (k - 1) + (orientation == Orientation::kHalfTurned ? 1 : 0);
-}
-
-Occurrence occurrenceOf(int pattern, int32_t row, int column) {
-  return {static_cast<int16_t>(pattern / 2 + 1),
-          pattern % 2 == 0 ? Orientation::kUpright : Orientation::kHalfTurned, row,
-          static_cast<int16_t>(column)};
-}
-
-// A template line as the window that shows it: digit j at bit j.
-uint64_t bitsOf(std::string_view digits) {
-  uint64_t bits = 0;
-  for (size_t j = 0; j < digits.size(); ++j) bits |= uint64_t{digits[j] == '1'} << j;
-  return bits;
-}
-
-uint64_t reversed(uint64_t bits, int side) {
-  uint64_t turned = 0;
-  for (int j = 0; j < side; ++j) turned |= (bits >> j & 1) << (side - 1 - j);
-  return turned;
-}
-
 // The rows u in [from, to) with u mod kLag = phase.
 uint64_t rowsInPhase(int32_t from, int32_t to, int phase) {
   const int32_t first = from + (phase - from % kLag + kLag) % kLag;
   return first < to ? static_cast<uint64_t>((to - 1 - first) / kLag + 1) : 0;
 }
 
-// Calls visit(c) for every set bit c of the masks, in increasing order.
-template <class Visit>
-void forEachBit(const std::vector<uint64_t>& masks, Visit visit) {
-  for (size_t w = 0; w < masks.size(); ++w) {
-    for (uint64_t bits = masks[w]; bits != 0; bits &= bits - 1) {
-      visit(static_cast<int>(w * 64) + std::countr_zero(bits));
-    }
-  }
+bool bitAt(const std::vector<uint64_t>& masks, int column) {
+  return (masks[column / kColumnBlock] >> (column % kColumnBlock) & 1) != 0;
+}
+void setBit(std::vector<uint64_t>& masks, int column, bool value) {
+  const uint64_t bit = uint64_t{1} << (column % kColumnBlock);
+  uint64_t& word = masks[column / kColumnBlock];
+  word = value ? word | bit : word & ~bit;
 }
 
-// The distinct rows of the templates and the patterns in their ids.
-struct Alphabet {
-  std::vector<uint64_t> rows;  // id i + 1 at i
-  std::vector<std::vector<RowId>> patterns;
-};
-
-Alphabet alphabetOf(int side, std::span<const std::string> templateLines) {
-  Alphabet alphabet;
-  std::unordered_map<uint64_t, RowId> ids;
-  const auto idOf = [&](uint64_t row) {
-    const auto [at, added] = ids.try_emplace(row, static_cast<RowId>(alphabet.rows.size() + 1));
-    if (added) alphabet.rows.push_back(row);
-    return at->second;
-  };
-  const int templates = static_cast<int>(templateLines.size()) / side;
-  for (int k = 1; k <= templates; ++k) {
-    std::vector<RowId> upright, turned;
-    for (int r = 0; r < side; ++r) {
-      upright.push_back(idOf(bitsOf(templateLines[(k - 1) * side + r])));
+// Calls visit(c) for every c whose bit is set in `masks` and clear in
+// `skipped`, in increasing order.
+template <class Visit>
+void forEachBit(const std::vector<uint64_t>& masks, const std::vector<uint64_t>& skipped,
+                Visit visit) {
+  for (size_t w = 0; w < masks.size(); ++w) {
+    for (uint64_t bits = masks[w] & ~skipped[w]; bits != 0; bits &= bits - 1) {
+      visit(static_cast<int>(w * kColumnBlock) + std::countr_zero(bits));
     }
-    // Turned by 180 degrees: the last row first, each read from the right.
-    for (int r = side - 1; r >= 0; --r) {
-      turned.push_back(idOf(reversed(bitsOf(templateLines[(k - 1) * side + r]), side)));
-    }
-    alphabet.patterns.push_back(std::move(upright));
-    alphabet.patterns.push_back(std::move(turned));
   }
-  return alphabet;
 }
 
 }  // namespace
@@ -105,18 +60,27 @@ Alphabet alphabetOf(int side, std::span<const std::string> templateLines) {
 // The search, column by column: each picture line's windows of S digits
 // become the ids of the template rows they show, and each column's ids, read
 // downwards, drive the automaton that recognises the templates. What keeps it
-// fast is that most lines repeat the line kLag earlier:
-// - a window whose digits equal those kLag lines earlier keeps its id, so
-//   only the windows over changed digits are looked up again;
-// - a column whose state is the one of kLag lines earlier, and whose ids go
+// fast:
+// - Most lines repeat the line kLag earlier. A window whose digits equal
+//   those kLag lines earlier keeps its id, so only the windows over changed
+//   digits are looked up again.
+// - A column whose state is the one of kLag lines earlier, and whose ids go
 //   on repeating, is settled (see stepColumns): its states are those of kLag
 //   lines earlier, kept where they are, and the matches of a settled stretch
 //   are counted by state when it ends.
+// - Every occurrence covers exactly one anchor line, a line whose 0-based
+//   number is S - 1 modulo S. A column whose window on an anchor line is no
+//   template row holds no occurrence that ends before the next anchor line:
+//   it is dormant until then, with neither ids nor steps. Where the next
+//   anchor line shows a template row, the column wakes up and catches up on
+//   the lines in between, from their digits, which are kept for that.
+//   Anchors need S >= kLag, so that the catch-up also renews the ids that
+//   the comparison with kLag lines earlier reads.
 class TemplateFinder::Engine {
  public:
-  Engine(int columns, int side, std::span<const std::string> templateLines, Extensions extensions);
+  Engine(int columns, int side, TemplatePatterns patterns, Extensions extensions);
 
-  int templates() const { return templates_; }
+  int templates() const { return static_cast<int>(listed_.size()) / 2; }
   void setListed(int pattern, bool listed);
   bool listed(int pattern) const { return listed_[pattern]; }
   std::span<const Occurrence> addLine(std::string_view digits);
@@ -124,41 +88,50 @@ class TemplateFinder::Engine {
   uint64_t count(int pattern) const;
 
  private:
-  Engine(int columns, int side, Alphabet alphabet, Extensions extensions);
-
-  RowId* idsOf(int slot) { return &ids_[static_cast<size_t>(slot) * padded_]; }
-  AutomatonState* statesOf(int slot) { return &states_[static_cast<size_t>(slot) * padded_]; }
-  AutomatonState stateAt(int slot, int column) const {
-    return states_[static_cast<size_t>(slot) * padded_ + column];
+  RowId* idsOf(int32_t line) { return &ids_[static_cast<size_t>(line % kLag) * padded_]; }
+  AutomatonState* statesOf(int32_t line) {
+    return &states_[static_cast<size_t>(line % kLag) * padded_];
+  }
+  AutomatonState stateAt(int phase, int column) const {
+    return states_[static_cast<size_t>(phase) * padded_ + column];
+  }
+  const uint64_t* digitsOf(int32_t line) const { return digits_[line % digits_.size()].data(); }
+  RowId idAt(const uint64_t* digits, int column) const {
+    return dictionary_.find(windowAt(digits, column, sideMask_));
   }
 
-  void renewIds(const uint64_t* fresh, int slot, int32_t line);
+  void renewIds(const uint64_t* fresh, int32_t line);
+  void renew(const uint64_t* fresh, int32_t line, int column);
   void unsettle(int column, int32_t line);
-  void list(int slot, int32_t line);
-  // The matches of pattern mask `patterns` in the settled stretch of
-  // `column`, from its start up to row `end`.
+  void passAnchor(const uint64_t* fresh, int32_t line);
+  void wake(int column, int32_t line);
+  void list(int32_t line);
+  // The matches of the patterns in mask `patterns` in the settled stretch of
+  // `column`, from its start up to line `end`.
   uint64_t settledMatches(int column, int32_t end, uint64_t patterns) const;
 
   int columns_;
   int side_;
-  int templates_;
   int windows_;  // M - S + 1 windows a line, none when S > M
   int padded_;   // windows_ rounded up to a whole block
   uint64_t sideMask_;
+  bool anchors_;
   VectorWidth vectors_;
   RowDictionary dictionary_;
   ColumnAutomaton automaton_;
 
   int32_t lines_ = 0;
-  // The last kLag lines, by line mod kLag, as bits, as ids and as states.
-  std::array<std::array<uint64_t, kRowWords>, kLag> bits_{};
+  // The digits of the last max(S, kLag) lines, by line modulo their number;
+  // the ids and the states of the last kLag lines, by line modulo kLag.
+  std::vector<std::array<uint64_t, kRowWords>> digits_;
   std::vector<RowId> ids_;
   std::vector<AutomatonState> states_;
-  // The columns that are not settled, those that settled with the last
-  // line, and for each settled column the first line of its settled stretch.
-  std::vector<uint64_t> unsettled_, settling_;
+  // Column masks: the dormant columns, and the padding past the last window
+  // with them; the waking columns that are not settled; those that settled
+  // with the last line. For each settled column, the first line of its
+  // settled stretch.
+  std::vector<uint64_t> dormant_, unsettled_, settling_, matching_;
   std::vector<int32_t> settledFrom_;
-  std::vector<uint64_t> matching_;
 
   // Per match state: what it recognises, as a mask of patterns, and the
   // matches counted in it outside settled stretches and in ended ones.
@@ -170,72 +143,66 @@ class TemplateFinder::Engine {
   std::vector<Occurrence> found_;
 };
 
-TemplateFinder::Engine::Engine(int columns, int side, std::span<const std::string> templateLines,
+TemplateFinder::Engine::Engine(int columns, int side, TemplatePatterns patterns,
                                Extensions extensions)
-    : Engine(columns, side, alphabetOf(side, templateLines), extensions) {}
-
-TemplateFinder::Engine::Engine(int columns, int side, Alphabet alphabet, Extensions extensions)
     : columns_(columns),
       side_(side),
-      templates_(static_cast<int>(alphabet.patterns.size()) / 2),
       windows_(std::max(columns - side + 1, 0)),
       padded_((windows_ + kColumnBlock - 1) / kColumnBlock * kColumnBlock),
       sideMask_(lowBits(side)),
+      anchors_(side >= kLag),
       vectors_(extensions.vectors),
-      dictionary_(alphabet.rows),
-      automaton_(alphabet.patterns, static_cast<int>(alphabet.rows.size()) + 1),
+      dictionary_(patterns.rows),
+      automaton_(patterns.patterns, static_cast<int>(patterns.rows.size()) + 1),
+      digits_(std::max(side, kLag)),
       ids_(static_cast<size_t>(kLag) * padded_, kOtherRow),
       states_(static_cast<size_t>(kLag) * padded_, ColumnAutomaton::kStart),
       // Before the first line every column has seen nothing but windows that
       // are no template row: it is settled at the start state.
+      dormant_(padded_ / kColumnBlock, 0),
       unsettled_(padded_ / kColumnBlock, 0),
       settling_(padded_ / kColumnBlock, 0),
+      matching_(padded_ / kColumnBlock, 0),
       settledFrom_(padded_, 0),
-      matching_(padded_ / kColumnBlock),
       patternsOf_(automaton_.states() - automaton_.firstMatch(), 0),
       matchCounts_(patternsOf_.size(), 0),
-      listed_(alphabet.patterns.size(), false) {
+      listed_(patterns.patterns.size(), false) {
+  for (int column = windows_; column < padded_; ++column) setBit(dormant_, column, true);
   for (size_t m = 0; m < patternsOf_.size(); ++m) {
-    for (const int p :
-         automaton_.matchesOf(static_cast<AutomatonState>(automaton_.firstMatch() + m))) {
-      patternsOf_[m] |= uint64_t{1} << p;
-    }
+    const auto state = static_cast<AutomatonState>(automaton_.firstMatch() + m);
+    for (const int p : automaton_.matchesOf(state)) patternsOf_[m] |= uint64_t{1} << p;
   }
 }
 
 void TemplateFinder::Engine::setListed(int pattern, bool listed) {
   listed_[pattern] = listed;
-  if (listed) {
-    listedPatterns_ |= uint64_t{1} << pattern;
-  } else {
-    listedPatterns_ &= ~(uint64_t{1} << pattern);
-  }
+  const uint64_t bit = uint64_t{1} << pattern;
+  listedPatterns_ = listed ? listedPatterns_ | bit : listedPatterns_ & ~bit;
 }
 
 std::span<const Occurrence> TemplateFinder::Engine::addLine(std::string_view digits) {
   const int32_t line = lines_++;  // 0-based here
   found_.clear();
   if (windows_ == 0) return found_;
-  const int slot = line % kLag;
-  const int previous = (line + kLag - 1) % kLag;
 
   std::array<uint64_t, kRowWords> fresh;
   packDigits(digits, fresh.data(), vectors_);
-  renewIds(fresh.data(), slot, line);
-  bits_[slot] = fresh;
+  renewIds(fresh.data(), line);
+  if (anchors_ && line % side_ == side_ - 1) passAnchor(fresh.data(), line);
+  digits_[line % digits_.size()] = fresh;
 
-  stepColumns(automaton_, padded_, statesOf(previous), idsOf(slot), statesOf(slot),
+  stepColumns(automaton_, padded_, statesOf(line + kLag - 1), idsOf(line), statesOf(line),
               unsettled_.data(), settling_.data(), matchCounts_.data(), vectors_);
-  forEachBit(settling_, [&](int column) { settledFrom_[column] = line + 1; });
-  if (listedPatterns_ != 0) list(slot, line);
+  forEachBit(settling_, dormant_, [&](int column) { settledFrom_[column] = line + 1; });
+  if (listedPatterns_ != 0) list(line);
   return found_;
 }
 
 // Only windows over digits that differ from kLag lines earlier can change
-// their id; where many digits differ, every window is looked up.
-void TemplateFinder::Engine::renewIds(const uint64_t* fresh, int slot, int32_t line) {
-  const uint64_t* old = bits_[slot].data();
-  RowId* ids = idsOf(slot);
+// their id; where many digits differ, every window is looked up. Dormant
+// columns are left alone.
+void TemplateFinder::Engine::renewIds(const uint64_t* fresh, int32_t line) {
+  const uint64_t* old = digitsOf(line + digits_.size() - kLag);
   const int words = (columns_ + 63) / 64;
   std::array<uint64_t, kRowWords> changed;
   int changedWords = 0;
@@ -243,16 +210,14 @@ void TemplateFinder::Engine::renewIds(const uint64_t* fresh, int slot, int32_t l
     changed[w] = fresh[w] ^ old[w];
     changedWords += changed[w] != 0 ? 1 : 0;
   }
-
-  const auto renew = [&](int column) {
-    const RowId id = dictionary_.find(windowAt(fresh, column, sideMask_));
-    if (id == ids[column]) return;
-    ids[column] = id;
-    unsettle(column, line);
-  };
   // The lines before the first have no digits to compare with, only ids.
   if (line < kLag || 2 * changedWords > words) {
-    for (int column = 0; column < windows_; ++column) renew(column);
+    const std::vector<uint64_t> none(dormant_.size(), 0);
+    for (size_t w = 0; w < dormant_.size(); ++w) {
+      for (uint64_t bits = ~dormant_[w]; bits != 0; bits &= bits - 1) {
+        renew(fresh, line, static_cast<int>(w * kColumnBlock) + std::countr_zero(bits));
+      }
+    }
     return;
   }
   // The windows over digit d start at d - S + 1 ... d; `next` skips those
@@ -263,17 +228,23 @@ void TemplateFinder::Engine::renewIds(const uint64_t* fresh, int slot, int32_t l
       const int digit = w * 64 + std::countr_zero(bits);
       const int last = std::min(digit, windows_ - 1);
       for (int column = std::max(next, digit - side_ + 1); column <= last; ++column) {
-        renew(column);
+        if (!bitAt(dormant_, column)) renew(fresh, line, column);
       }
       next = std::max(next, last + 1);
     }
   }
 }
 
+void TemplateFinder::Engine::renew(const uint64_t* fresh, int32_t line, int column) {
+  RowId& id = idsOf(line)[column];
+  const RowId renewed = idAt(fresh, column);
+  if (renewed == id) return;
+  id = renewed;
+  unsettle(column, line);
+}
+
 void TemplateFinder::Engine::unsettle(int column, int32_t line) {
-  uint64_t& word = unsettled_[column / kColumnBlock];
-  const uint64_t bit = uint64_t{1} << (column % kColumnBlock);
-  if ((word & bit) == 0) {
+  if (!bitAt(unsettled_, column)) {
     for (int phase = 0; phase < kLag; ++phase) {
       const AutomatonState state = stateAt(phase, column);
       if (automaton_.isMatch(state)) {
@@ -282,18 +253,56 @@ void TemplateFinder::Engine::unsettle(int column, int32_t line) {
       }
     }
   }
-  word |= bit;
+  setBit(unsettled_, column, true);
 }
 
-void TemplateFinder::Engine::list(int slot, int32_t line) {
-  const AutomatonState* states = statesOf(slot);
+// Columns whose window on the anchor line is no template row go dormant, at
+// the start state, which holds no match; dormant ones whose window is a
+// template row wake up.
+void TemplateFinder::Engine::passAnchor(const uint64_t* fresh, int32_t line) {
+  RowId* ids = idsOf(line);
+  for (int column = 0; column < windows_; ++column) {
+    if (bitAt(dormant_, column)) {
+      ids[column] = idAt(fresh, column);
+      if (ids[column] != kOtherRow) wake(column, line);
+    } else if (ids[column] == kOtherRow) {
+      if (!bitAt(unsettled_, column)) unsettle(column, line);
+      setBit(unsettled_, column, false);
+      setBit(dormant_, column, true);
+    }
+  }
+}
+
+// The column went dormant on the anchor line S lines earlier, at the start
+// state: it steps from there through the lines in between and keeps what an
+// awake column has, the ids of the last kLag - 1 of them (the line's own is
+// in place) and the states of the last kLag. The line itself is stepped with
+// the others.
+void TemplateFinder::Engine::wake(int column, int32_t line) {
+  AutomatonState state = ColumnAutomaton::kStart;
+  for (int32_t earlier = line - side_ + 1; earlier < line; ++earlier) {
+    const RowId id = idAt(digitsOf(earlier), column);
+    state = automaton_.step(state, id);
+    if (earlier > line - kLag) idsOf(earlier)[column] = id;
+    if (earlier >= line - kLag) statesOf(earlier)[column] = state;
+  }
+  // With S = kLag the line kLag earlier is the anchor line itself.
+  if (side_ == kLag) statesOf(line)[column] = ColumnAutomaton::kStart;
+  setBit(dormant_, column, false);
+  setBit(unsettled_, column, true);
+}
+
+void TemplateFinder::Engine::list(int32_t line) {
+  const AutomatonState* states = statesOf(line);
   const AutomatonState firstMatch = automaton_.firstMatch();
   findMatchColumns(states, padded_, firstMatch, matching_.data(), vectors_);
   const int32_t top = line - side_ + 2;  // 1-based
-  forEachBit(matching_, [&](int column) {
+  forEachBit(matching_, dormant_, [&](int column) {
     const uint64_t patterns = patternsOf_[states[column] - firstMatch] & listedPatterns_;
     for (uint64_t bits = patterns; bits != 0; bits &= bits - 1) {
-      found_.push_back(occurrenceOf(std::countr_zero(bits), top, column + 1));
+      const int pattern = std::countr_zero(bits);
+      found_.push_back({static_cast<int16_t>(templateOf(pattern)), orientationOf(pattern), top,
+                        static_cast<int16_t>(column + 1)});
     }
   });
 }
@@ -317,15 +326,17 @@ uint64_t TemplateFinder::Engine::count(int pattern) const {
     if ((patternsOf_[m] & mask) != 0) total += matchCounts_[m];
   }
   for (int column = 0; column < windows_; ++column) {
-    const bool settled = (unsettled_[column / kColumnBlock] >> (column % kColumnBlock) & 1) == 0;
-    if (settled) total += settledMatches(column, lines_, mask);
+    if (!bitAt(dormant_, column) && !bitAt(unsettled_, column)) {
+      total += settledMatches(column, lines_, mask);
+    }
   }
   return total;
 }
 
 TemplateFinder::TemplateFinder(int columns, int side, std::span<const std::string> templateLines,
                                Extensions extensions)
-    : engine_(std::make_unique<Engine>(columns, side, templateLines, extensions)) {}
+    : engine_(
+          std::make_unique<Engine>(columns, side, patternsOf(side, templateLines), extensions)) {}
 
 TemplateFinder::~TemplateFinder() = default;
 
