@@ -31,7 +31,7 @@ std::string generated(const TestParams& params, const Extensions& extensions = {
     FileWriter file(::open(path.c_str(), O_WRONLY | O_CREAT, 0644), "out", FileWriter::kBlockSize,
                     false);
     FileWriter progress(::open("/dev/null", O_WRONLY), kStandardOutput, 64, false);
-    EXPECT_FALSE(generateOnPath<kPath>(params, recipe, file, progress, extensions).failed());
+    EXPECT_FALSE(generateOnPath<kPath>(params, recipe, file, progress, extensions));
     file.close();
   }
   return readFile(path);
@@ -72,6 +72,32 @@ TEST(FastPathTest, Pasting) {
 
 // Its bands lie at fixed rows; this covers the first three of them.
 TEST(FastPathTest, Composite) { expectSamePicture<Test13Recipe<>>(kTest13Params, 10100); }
+
+// Each pattern of each recipe takes the fastest walk there is for it: a
+// change to a pattern that moves it onto a slower walk shows here.
+TEST(FastPathTest, EachPatternTakesItsWalk) {
+  struct Case {
+    const char* name;
+    const CellPattern& pattern;
+    Walk walk;
+  };
+  const Case cases[] = {
+      {"06 plain", Test06Recipe<>::kPlainCell, Walk::kDrawnDigitCells},
+      {"06 plain in a run", Test06Recipe<>::kPlainCellInRun, Walk::kDrawnDigitCells},
+      {"08", Test08Recipe::kQuietCell, Walk::kRareCells},
+      {"09", Test09Recipe::kQuietCell, Walk::kRareCells},
+      {"10", Test10Recipe::kQuietCell, Walk::kRareCells},
+      {"11 plain", Test11Recipe<>::kPlainOne, Walk::kShownDigitCells},
+      {"11 plain in a run", Test11Recipe<>::kPlainOneInRun, Walk::kShownDigitCells},
+      {"12", Test12Recipe::kQuietCell, Walk::kRareCells},
+      {"13 pattern", Test13Recipe<>::kPatternCell, Walk::kPairedLongCells},
+      {"13 pattern in a run", Test13Recipe<>::kPatternCellInRun, Walk::kShiftingLongCells},
+      {"13 sparse", Test13Recipe<>::kSparseCell, Walk::kPairedLongCells},
+      {"13 sparse in a run", Test13Recipe<>::kSparseCellInRun, Walk::kShiftingLongCells},
+      {"13 quiet", Test13Recipe<>::kQuietCell, Walk::kRareCells},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.pattern.plan.walk, c.walk) << c.name;
+}
 
 }  // namespace
 

@@ -228,4 +228,13 @@ void DrawLanes::fill(uint16_t* out) {
                     [out](uint16_t upper, size_t p) { out[p] = upper; });
 }
 
+void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count) {
+  RandomSource random(state);
+  for (size_t n = 0; n < count; ++n) {
+    random.draw(1);
+    out[n] = static_cast<uint16_t>(random.state() >> 16);
+  }
+  state = random.state();
+}
+
 }  // namespace testgen

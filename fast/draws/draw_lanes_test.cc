@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "fast/draws/odd_inverse.h"
 #include "fast/stream/draw_stream.h"
 #include "testing/extension_levels.h"
 
@@ -14,8 +15,7 @@ namespace {
 // States that start a stream: the seeds of the tests, the state whose next
 // is 0x80000000 (upper half 32768), and 0x80000000 itself.
 std::vector<uint32_t> startStates() {
-  uint32_t inverse = RandomSource::kMultiplier;  // 1/a modulo 2^32, by Newton's iteration
-  for (int n = 0; n < 5; ++n) inverse *= 2 - RandomSource::kMultiplier * inverse;
+  const uint32_t inverse = static_cast<uint32_t>(inverseOfOdd(RandomSource::kMultiplier));
   return {36796489, 136533001,   174410968,
           2110872,  106181410,   0,
           1,        0x80000000u, (inverse * RandomSource::kStateMask) & RandomSource::kStateMask};

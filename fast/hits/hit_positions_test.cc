@@ -8,6 +8,7 @@
 #include "core/random_source.h"
 #include "cpu/extensions.h"
 #include "fast/draws/draw_lanes.h"
+#include "fast/draws/odd_inverse.h"
 #include "testing/extension_levels.h"
 
 namespace testgen {
@@ -32,8 +33,7 @@ std::vector<uint32_t> hitsOneByOne(uint32_t state, DrawTest test, uint64_t from,
 // The state after which the generator's y is `y`: y = a (state - 1) + a =
 // a state, so that state = y / a.
 uint32_t stateBefore(uint32_t y) {
-  uint32_t inverse = RandomSource::kMultiplier;  // 1/a modulo 2^32, by Newton's iteration
-  for (int n = 0; n < 5; ++n) inverse *= 2 - RandomSource::kMultiplier * inverse;
+  const uint32_t inverse = static_cast<uint32_t>(inverseOfOdd(RandomSource::kMultiplier));
   return (inverse * y) & RandomSource::kStateMask;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "fast/draws/draw_test.h"
+#include "fast/draws/draw_tests.h"
 #include "fast/hits/hit_positions.h"
 #include "fast/hits/stepped_hits.h"
 
@@ -18,9 +18,7 @@ namespace testgen {
 
 class RareHits {
  public:
-  // The smallest bound of a rare test: its hits are at most one draw in
-  // about 400.
-  static constexpr uint16_t kMinBound = 400;
+  static constexpr uint16_t kMinBound = kMinRareBound;
   // The draws whose hits are found at a time, by default: one window holds
   // the largest pictures, about 2 * 10^8 draws, for each time that every
   // value of the test's runs is stepped; it keeps at most one hit in 1000

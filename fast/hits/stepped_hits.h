@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "cpu/extensions.h"
-#include "fast/draws/draw_test.h"
-#include "fast/draws/vector_draw_test.h"
+#include "fast/draws/draw_tests.h"
+#include "fast/draws/vector_draw_tests.h"
 
 namespace testgen {
 

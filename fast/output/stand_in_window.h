@@ -17,8 +17,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/test_params.h"
 #include "core/row_window.h"
+#include "core/test_params.h"
 #include "cpu/extensions.h"
 
 namespace testgen {

@@ -1,4 +1,6 @@
-#include "fast/walks/cell_scanner.h"
+#include "fast/walks/quiet_walks.h"
+
+#include "fast/walks/serial_walk.h"
 
 #include <gtest/gtest.h>
 
