@@ -47,10 +47,23 @@ ColumnAutomaton::ColumnAutomaton(std::span<const std::vector<RowId>> patterns, i
   for (size_t at = 0; at < byDepth.size(); ++at) {
     for (const auto& [id, child] : trie.nodes[byDepth[at]].children) byDepth.push_back(child);
   }
-  // The states: match states last, the others in the same order, so that
-  // the start stays 0.
+  // The states: those that several patterns pass through first, then the
+  // others, then the match states, each part in breadth-first order. Most
+  // columns, most of the time, are in states of the first part, whose rows
+  // of the table then lie together and take few cache lines.
+  std::vector<int> passing(trie.nodes.size(), 0);
+  for (size_t p = 0; p < patterns.size(); ++p) {
+    int node = 0;
+    ++passing[node];
+    for (const RowId id : patterns[p]) {
+      node = trie.nodes[node].children.at(id);
+      ++passing[node];
+    }
+  }
   const auto notMatch = [&](int node) { return trie.nodes[node].patterns.empty(); };
   std::vector<int> nodeOf = byDepth;
+  std::stable_partition(nodeOf.begin(), nodeOf.end(),
+                        [&](int node) { return notMatch(node) && passing[node] > 1; });
   std::stable_partition(nodeOf.begin(), nodeOf.end(), notMatch);
   std::vector<AutomatonState> stateOf(trie.nodes.size());
   for (size_t s = 0; s < nodeOf.size(); ++s) stateOf[nodeOf[s]] = static_cast<AutomatonState>(s);

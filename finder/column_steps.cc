@@ -30,12 +30,13 @@ void stepPortable(const ColumnAutomaton& automaton, int columns, const Automaton
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i widened(const uint16_t* at) {
-  return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+[[gnu::target("avx2"), gnu::always_inline]] inline __m128i eightAt(const uint16_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t laneBits(__m256i mask) {
-  return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(mask)));
+// One bit a column of a mask of eight 16-bit lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t columnBits(__m128i mask) {
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(mask, _mm_setzero_si128())));
 }
 
 // Eight columns at once: their table entries gathered, two bytes each.
@@ -47,7 +48,7 @@ void stepPortable(const ColumnAutomaton& automaton, int columns, const Automaton
   const auto* table = reinterpret_cast<const int*>(automaton.table());
   const __m256i symbols = _mm256_set1_epi32(automaton.symbols());
   const __m256i entry = _mm256_set1_epi32(0xFFFF);
-  const __m256i belowFirst = _mm256_set1_epi32(firstMatch - 1);
+  const __m128i belowFirst = _mm_set1_epi16(static_cast<int16_t>(firstMatch - 1));
   for (int block = 0; block < columns; block += 64) {
     const uint64_t word = unsettled[block / 64];
     settling[block / 64] = 0;
@@ -57,15 +58,18 @@ void stepPortable(const ColumnAutomaton& automaton, int columns, const Automaton
       const auto lanes = static_cast<uint32_t>(word >> group & 0xFF);
       if (lanes == 0) continue;
       const int column = block + group;
-      const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(widened(before + column), symbols),
-                                          widened(ids + column));
-      const __m256i next = _mm256_and_si256(_mm256_i32gather_epi32(table, at, 2), entry);
-      settled |= uint64_t{laneBits(_mm256_cmpeq_epi32(next, widened(after + column))) & lanes}
+      const __m128i states = eightAt(before + column);
+      const __m128i symbol = eightAt(ids + column);
+      const __m256i at =
+          _mm256_add_epi32(_mm256_mullo_epi32(_mm256_cvtepu16_epi32(states), symbols),
+                           _mm256_cvtepu16_epi32(symbol));
+      const __m256i gathered = _mm256_and_si256(_mm256_i32gather_epi32(table, at, 2), entry);
+      const __m128i next = _mm256_castsi256_si128(
+          _mm256_permute4x64_epi64(_mm256_packus_epi32(gathered, gathered), 0x08));
+      settled |= uint64_t{columnBits(_mm_cmpeq_epi16(next, eightAt(after + column))) & lanes}
                  << group;
-      const __m256i narrowed = _mm256_permute4x64_epi64(_mm256_packus_epi32(next, next), 0x08);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(after + column),
-                       _mm256_castsi256_si128(narrowed));
-      for (uint32_t matches = laneBits(_mm256_cmpgt_epi32(next, belowFirst)) & lanes; matches != 0;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(after + column), next);
+      for (uint32_t matches = columnBits(_mm_cmpgt_epi16(next, belowFirst)) & lanes; matches != 0;
            matches &= matches - 1) {
         ++matchCounts[after[column + std::countr_zero(matches)] - firstMatch];
       }

@@ -25,8 +25,9 @@ namespace testgen {
 //
 // The vector forms step whole groups of columns in which any bit is set, and
 // so also write after[c] for some columns whose bit is clear; the caller
-// keeps every such after[c] equal to automaton.step(before[c], ids[c])
-// already, so that this changes nothing. Only set bits count matches.
+// keeps after[c] equal to automaton.step(before[c], ids[c]) already for
+// those whose states it keeps, so that this changes nothing. Only set bits
+// count matches.
 // REQUIRES: `columns` a multiple of 64.
 void stepColumns(const ColumnAutomaton& automaton, int columns, const AutomatonState* before,
                  const RowId* ids, AutomatonState* after, uint64_t* unsettled, uint64_t* settling,

@@ -28,16 +28,14 @@ class RowDictionary {
 
   // The id of `window`, or kOtherRow.
   RowId find(uint64_t window) const {
-    // Most windows of a picture are no template row, and most of those
-    // begin unlike every template row: one bit tells.
-    const uint64_t beginning = window & beginningMask_;
-    if ((beginnings_[beginning >> 6] >> (beginning & 63) & 1) == 0) return kOtherRow;
-    for (size_t slot = slotOf(window);; slot = (slot + 1) & slotMask_) {
-      const uint64_t entry = table_[slot];
-      // An empty slot is entry 0, which gives kOtherRow in either branch.
-      if (((entry ^ window) & kWindowMask) == 0) return static_cast<RowId>(entry >> kMaxWindowBits);
-      if (entry == 0) return kOtherRow;
-    }
+    // A row lies in one of its two slots. An empty slot is 0, which gives id
+    // 0 = kOtherRow where it compares equal: no branch, whatever the window.
+    const uint64_t hash = window * multiplier_;
+    const uint64_t first = table_[firstSlot(hash)];
+    const uint64_t second = table_[secondSlot(hash)];
+    const uint64_t id = (((first ^ window) & kWindowMask) == 0 ? first >> kMaxWindowBits : 0) |
+                        (((second ^ window) & kWindowMask) == 0 ? second >> kMaxWindowBits : 0);
+    return static_cast<RowId>(id);
   }
 
   int size() const { return size_; }
@@ -45,20 +43,26 @@ class RowDictionary {
  private:
   static constexpr uint64_t kWindowMask = (uint64_t{1} << kMaxWindowBits) - 1;
 
-  size_t slotOf(uint64_t window) const {
-    return static_cast<size_t>((window * 0x9E3779B97F4A7C15) >> shift_);
+  // The two slots of a window, one in each half of the table, from two
+  // ranges of bits of one product.
+  size_t firstSlot(uint64_t hash) const { return static_cast<size_t>(hash >> (64 - bits_)); }
+  size_t secondSlot(uint64_t hash) const {
+    return (static_cast<size_t>(hash >> (64 - 2 * bits_)) & halfMask_) | (halfMask_ + 1);
   }
-
-  // The first digits of a window that the bitmap of beginnings looks at.
-  static constexpr int kBeginningBits = 16;
+  size_t slotOf(uint64_t window, int choice) const {
+    const uint64_t hash = window * multiplier_;
+    return choice == 0 ? firstSlot(hash) : secondSlot(hash);
+  }
+  // Fills the table with two halves of 2^bits slots each; false when the
+  // rows do not fit.
+  bool fill(std::span<const uint64_t> rows, int bits, uint64_t multiplier);
 
   int size_;
-  uint64_t beginningMask_;
-  std::vector<uint64_t> beginnings_;  // bit b: some row begins with the digits b
-  int shift_;
-  size_t slotMask_;
+  int bits_ = 0;
+  size_t halfMask_ = 0;
+  uint64_t multiplier_ = 0;
   // Each slot holds a row in its low kMaxWindowBits bits and its id above
-  // them, or 0 when empty: one load answers a look-up.
+  // them, or 0 when empty.
   std::vector<uint64_t> table_;
 };
 

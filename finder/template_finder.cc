@@ -7,9 +7,9 @@
 
 #include "core/test_params.h"
 #include "finder/column_automaton.h"
+#include "finder/column_masks.h"
 #include "finder/column_steps.h"
 #include "finder/digit_bits.h"
-#include "finder/match_columns.h"
 #include "finder/row_dictionary.h"
 #include "finder/template_patterns.h"
 
@@ -101,8 +101,11 @@ class TemplateFinder::Engine {
   }
 
   void renewIds(const uint64_t* fresh, int32_t line);
-  void renew(const uint64_t* fresh, int32_t line, int column);
-  void unsettle(int column, int32_t line);
+  void renewBlock(const uint64_t* fresh, int32_t line, int block, uint64_t mask);
+  // Ends the settled stretches of `columns` (a mask of the block from column
+  // `block` on) that are settled, counting their matches, and marks them all
+  // unsettled.
+  void unsettle(int block, uint64_t columns, int32_t line);
   void passAnchor(const uint64_t* fresh, int32_t line);
   void wake(int column, int32_t line);
   void list(int32_t line);
@@ -130,7 +133,7 @@ class TemplateFinder::Engine {
   // with them; the waking columns that are not settled; those that settled
   // with the last line. For each settled column, the first line of its
   // settled stretch.
-  std::vector<uint64_t> dormant_, unsettled_, settling_, matching_;
+  std::vector<uint64_t> dormant_, unsettled_, settling_, matching_, others_;
   std::vector<int32_t> settledFrom_;
 
   // Per match state: what it recognises, as a mask of patterns, and the
@@ -163,6 +166,7 @@ TemplateFinder::Engine::Engine(int columns, int side, TemplatePatterns patterns,
       unsettled_(padded_ / kColumnBlock, 0),
       settling_(padded_ / kColumnBlock, 0),
       matching_(padded_ / kColumnBlock, 0),
+      others_(padded_ / kColumnBlock, 0),
       settledFrom_(padded_, 0),
       patternsOf_(automaton_.states() - automaton_.firstMatch(), 0),
       matchCounts_(patternsOf_.size(), 0),
@@ -212,39 +216,56 @@ void TemplateFinder::Engine::renewIds(const uint64_t* fresh, int32_t line) {
   }
   // The lines before the first have no digits to compare with, only ids.
   if (line < kLag || 2 * changedWords > words) {
-    const std::vector<uint64_t> none(dormant_.size(), 0);
-    for (size_t w = 0; w < dormant_.size(); ++w) {
-      for (uint64_t bits = ~dormant_[w]; bits != 0; bits &= bits - 1) {
-        renew(fresh, line, static_cast<int>(w * kColumnBlock) + std::countr_zero(bits));
-      }
+    for (int block = 0; block < padded_; block += kColumnBlock) {
+      renewBlock(fresh, line, block, ~uint64_t{0});
     }
     return;
   }
-  // The windows over digit d start at d - S + 1 ... d; `next` skips those
-  // that an earlier digit renewed.
-  int next = 0;
+  // The windows over digit d start at d - S + 1 ... d: those of the changed
+  // digits of each block of windows, gathered into a mask.
+  int next = 0;  // windows before it are in a mask already
+  uint64_t windows = 0;
+  int block = 0;
   for (int w = 0; w < words; ++w) {
     for (uint64_t bits = changed[w]; bits != 0; bits &= bits - 1) {
       const int digit = w * 64 + std::countr_zero(bits);
       const int last = std::min(digit, windows_ - 1);
-      for (int column = std::max(next, digit - side_ + 1); column <= last; ++column) {
-        if (!bitAt(dormant_, column)) renew(fresh, line, column);
+      for (int first = std::max(next, digit - side_ + 1); first <= last;) {
+        if (first >= block + kColumnBlock) {
+          if (windows != 0) renewBlock(fresh, line, block, windows);
+          windows = 0;
+          block = first / kColumnBlock * kColumnBlock;
+        }
+        const int end = std::min(last, block + kColumnBlock - 1);
+        windows |= (~uint64_t{0} >> (63 - (end - first))) << (first - block);
+        first = end + 1;
       }
       next = std::max(next, last + 1);
     }
   }
+  if (windows != 0) renewBlock(fresh, line, block, windows);
 }
 
-void TemplateFinder::Engine::renew(const uint64_t* fresh, int32_t line, int column) {
-  RowId& id = idsOf(line)[column];
-  const RowId renewed = idAt(fresh, column);
-  if (renewed == id) return;
-  id = renewed;
-  unsettle(column, line);
+// Looks up the windows of `mask` in the block of columns from `block` on;
+// the awake columns whose id changes are unsettled.
+void TemplateFinder::Engine::renewBlock(const uint64_t* fresh, int32_t line, int block,
+                                        uint64_t mask) {
+  RowId* ids = idsOf(line) + block;
+  const size_t word = block / kColumnBlock;
+  uint64_t changes = 0;
+  for (uint64_t bits = mask & ~dormant_[word]; bits != 0; bits &= bits - 1) {
+    const int bit = std::countr_zero(bits);
+    const RowId id = idAt(fresh, block + bit);
+    changes |= uint64_t{id != ids[bit]} << bit;
+    ids[bit] = id;
+  }
+  unsettle(block, changes, line);
 }
 
-void TemplateFinder::Engine::unsettle(int column, int32_t line) {
-  if (!bitAt(unsettled_, column)) {
+void TemplateFinder::Engine::unsettle(int block, uint64_t columns, int32_t line) {
+  uint64_t& unsettled = unsettled_[block / kColumnBlock];
+  for (uint64_t bits = columns & ~unsettled; bits != 0; bits &= bits - 1) {
+    const int column = block + std::countr_zero(bits);
     for (int phase = 0; phase < kLag; ++phase) {
       const AutomatonState state = stateAt(phase, column);
       if (automaton_.isMatch(state)) {
@@ -253,7 +274,7 @@ void TemplateFinder::Engine::unsettle(int column, int32_t line) {
       }
     }
   }
-  setBit(unsettled_, column, true);
+  unsettled |= columns;
 }
 
 // Columns whose window on the anchor line is no template row go dormant, at
@@ -261,14 +282,28 @@ void TemplateFinder::Engine::unsettle(int column, int32_t line) {
 // template row wake up.
 void TemplateFinder::Engine::passAnchor(const uint64_t* fresh, int32_t line) {
   RowId* ids = idsOf(line);
-  for (int column = 0; column < windows_; ++column) {
-    if (bitAt(dormant_, column)) {
+  findOtherRows(ids, padded_, others_.data(), vectors_);
+  // A column that wakes catches up on S - 1 lines, which costs more than
+  // their steps would have: only where most columns show no template row,
+  // the dormant ones as at the last anchor line, do columns go dormant, in
+  // the hope that most stay so.
+  int others = windows_ - padded_;  // the padding is dormant
+  for (size_t word = 0; word < others_.size(); ++word) {
+    others += std::popcount((others_[word] & ~dormant_[word]) | dormant_[word]);
+  }
+  const bool sleep = 2 * others > windows_;
+  for (int block = 0; block < padded_; block += kColumnBlock) {
+    const size_t word = block / kColumnBlock;
+    const uint64_t waking = dormant_[word];
+    const uint64_t sleeping = sleep ? others_[word] & ~waking : 0;
+    unsettle(block, sleeping, line);
+    unsettled_[word] &= ~sleeping;
+    dormant_[word] |= sleeping;
+    for (uint64_t bits = waking; bits != 0; bits &= bits - 1) {
+      const int column = block + std::countr_zero(bits);
+      if (column >= windows_) break;
       ids[column] = idAt(fresh, column);
       if (ids[column] != kOtherRow) wake(column, line);
-    } else if (ids[column] == kOtherRow) {
-      if (!bitAt(unsettled_, column)) unsettle(column, line);
-      setBit(unsettled_, column, false);
-      setBit(dormant_, column, true);
     }
   }
 }
