@@ -282,5 +282,114 @@ INSTANTIATE_TEST_SUITE_P(Cases, FinderCaseTest,
                                           testing::ValuesIn(testedLevels())),
                          caseName);
 
+// Every side around the lag and the anchor lines that the finder keeps, on a
+// random picture and on one of repeating rows.
+class FinderSideTest : public testing::TestWithParam<std::tuple<int, bool, Extensions>> {};
+
+TEST_P(FinderSideTest, FindsWhatThePlainSearchFinds) {
+  const auto [side, repeating, extensions] = GetParam();
+  std::mt19937 random(side * 2 + repeating);
+  const int columns = 3 * side + 9;
+  const int rows = 5 * side + 11;
+  Input in{side, randomLines(random, 3 * side, side, 0.7), randomLines(random, rows, columns, 0.7)};
+  if (repeating) {
+    in.templateLines = patternTemplates(random, 3, side, pairedRows);
+    in.picture = patternLines(rows, columns, pairedRows);
+    sprinkle(random, in.picture, 40);
+  }
+  plantRandomly(random, in, 8);
+  TemplateFinder finder(columns, side, in.templateLines, extensions);
+  finder.listAll(true);
+  std::vector<Occurrence> found;
+  for (const std::string& line : in.picture) {
+    const std::span<const Occurrence> completed = finder.addLine(line);
+    found.insert(found.end(), completed.begin(), completed.end());
+  }
+  const std::vector<Occurrence> expected = plainOccurrences(in.templateLines, side, in.picture);
+  EXPECT_EQ(found, expected);
+  uint64_t counted = 0;
+  for (int k = 1; k <= finder.templates(); ++k) {
+    counted += finder.count(k, Orientation::kUpright) + finder.count(k, Orientation::kHalfTurned);
+  }
+  EXPECT_EQ(counted, expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, FinderSideTest,
+                         testing::Combine(testing::Values(1, 2, 3, 4, 5, 6, 9, 17, 50),
+                                          testing::Bool(), testing::ValuesIn(testedLevels())),
+                         [](const auto& info) {
+                           return "side_" + std::to_string(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) ? "_repeating_" : "_random_") +
+                                  describe(std::get<2>(info.param).vectors);
+                         });
+
+// A checkerboard with defects and copies: many occurrences, in settled
+// columns as well as in stepping ones.
+Input busyInput() {
+  std::mt19937 random(14);
+  Input in{10, patternTemplates(random, 6, 10, checkerboard), patternLines(300, 150, checkerboard)};
+  sprinkle(random, in.picture, 400);
+  plantRandomly(random, in, 25);
+  return in;
+}
+
+class FinderListingTest : public testing::TestWithParam<Extensions> {};
+
+TEST_P(FinderListingTest, ListsWhatIsAskedUntilToldToStopAndCountsAll) {
+  const Input in = busyInput();
+  const std::vector<Occurrence> all = plainOccurrences(in.templateLines, in.side, in.picture);
+  TemplateFinder finder(150, in.side, in.templateLines, GetParam());
+  finder.setListed(2, Orientation::kUpright, true);
+  finder.setListed(3, Orientation::kHalfTurned, true);
+  EXPECT_TRUE(finder.listed(2, Orientation::kUpright));
+  EXPECT_FALSE(finder.listed(2, Orientation::kHalfTurned));
+  constexpr int32_t kStopAfter = 150;  // template 2 upright is listed up to this line
+  std::vector<Occurrence> found;
+  for (int32_t line = 1; line <= static_cast<int32_t>(in.picture.size()); ++line) {
+    const std::span<const Occurrence> completed = finder.addLine(in.picture[line - 1]);
+    found.insert(found.end(), completed.begin(), completed.end());
+    if (line == kStopAfter) finder.setListed(2, Orientation::kUpright, false);
+  }
+  std::vector<Occurrence> expected;
+  for (const Occurrence& o : all) {
+    const bool firstPart = o.row + in.side - 1 <= kStopAfter;
+    if ((o.k == 2 && o.orientation == Orientation::kUpright && firstPart) ||
+        (o.k == 3 && o.orientation == Orientation::kHalfTurned)) {
+      expected.push_back(o);
+    }
+  }
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(found, expected);
+  const auto countOf = [&](int k, Orientation orientation) {
+    return static_cast<uint64_t>(std::count_if(all.begin(), all.end(), [&](const Occurrence& o) {
+      return o.k == k && o.orientation == orientation;
+    }));
+  };
+  EXPECT_EQ(finder.count(2, Orientation::kUpright), countOf(2, Orientation::kUpright));
+  EXPECT_EQ(finder.count(5, Orientation::kHalfTurned), countOf(5, Orientation::kHalfTurned));
+}
+
+TEST_P(FinderListingTest, CountsWhatTheLinesFedSoFarHold) {
+  const Input in = busyInput();
+  TemplateFinder finder(150, in.side, in.templateLines, GetParam());
+  for (int32_t line = 1; line <= static_cast<int32_t>(in.picture.size()); ++line) {
+    finder.addLine(in.picture[line - 1]);
+    if (line % 37 != 0) continue;
+    ASSERT_EQ(finder.lines(), line);
+    const std::span<const std::string> fed(in.picture.data(), line);
+    const std::vector<Occurrence> expected = plainOccurrences(in.templateLines, in.side, fed);
+    for (int k = 1; k <= finder.templates(); ++k) {
+      const auto upright = std::count_if(expected.begin(), expected.end(), [&](auto& o) {
+        return o.k == k && o.orientation == Orientation::kUpright;
+      });
+      ASSERT_EQ(finder.count(k, Orientation::kUpright), static_cast<uint64_t>(upright))
+          << "template " << k << " after line " << line;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FinderListingTest, testing::ValuesIn(testedLevels()),
+                         [](const auto& info) { return describe(info.param.vectors); });
+
 }  // namespace
 }  // namespace testgen
