@@ -12,9 +12,11 @@
 #define FINDER_COLUMN_AUTOMATON_H_
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "fast/hits/huge_page_arena.h"
 #include "finder/row_dictionary.h"
 
 namespace testgen {
@@ -37,7 +39,7 @@ class ColumnAutomaton {
   // The whole table: the transition of `state` on `id` at state * symbols()
   // + id. One entry more follows the last, so that a load of two entries
   // from any entry stays inside.
-  const AutomatonState* table() const { return table_.data(); }
+  const AutomatonState* table() const { return table_; }
   int symbols() const { return symbols_; }
 
   AutomatonState firstMatch() const { return firstMatch_; }
@@ -53,7 +55,11 @@ class ColumnAutomaton {
  private:
   int symbols_;
   AutomatonState firstMatch_ = 0;
-  std::vector<AutomatonState> table_;      // states x symbols
+  // The table is taken from huge pages where it is large: a fresh page
+  // costs a fault of its own, many of them for a large table of few steps.
+  std::unique_ptr<HugePageArena> arena_;
+  std::unique_ptr<AutomatonState[]> ownTable_;
+  AutomatonState* table_ = nullptr;        // states x symbols, and one more
   std::vector<std::vector<int>> matches_;  // by match state, from firstMatch_
 };
 
