@@ -129,10 +129,11 @@ class TemplateFinder::Engine {
   std::vector<std::array<uint64_t, kRowWords>> digits_;
   std::vector<RowId> ids_;
   std::vector<AutomatonState> states_;
-  // Column masks: the dormant columns, and the padding past the last window
-  // with them; the waking columns that are not settled; those that settled
-  // with the last line. For each settled column, the first line of its
-  // settled stretch.
+  // Column masks: the dormant columns, the padding past the last window with
+  // them; the awake columns that are not settled; those that settled with
+  // the last line; and, for the line at hand, the columns at a match state
+  // and those whose window is no template row. For each settled column, the
+  // first line of its settled stretch.
   std::vector<uint64_t> dormant_, unsettled_, settling_, matching_, others_;
   std::vector<int32_t> settledFrom_;
 

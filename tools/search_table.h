@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "finder/template_finder.h"
 #include "tools/standard_output.h"
@@ -40,7 +41,12 @@ class SearchTable {
   Kind kind_;
   bool withFile_;
   bool headerPrinted_ = false;
-  std::string prefix_;  // the file column and its tab, or nothing
+  std::string prefix_;       // the file column and its tab, or nothing
+  std::vector<char> lines_;  // lines of occurrences, built in place
+  // The pieces of an occurrence line made once: "k<TAB>orientation<TAB>"
+  // by pattern, as the finder numbers them, and "column<LF>" by column.
+  std::vector<std::string> patternTexts_;
+  std::vector<std::string> columnTexts_;
 };
 
 }  // namespace testgen
