@@ -8,7 +8,7 @@ namespace testgen {
 namespace {
 
 // The size from which a table is taken from huge pages: a quarter of one.
-constexpr size_t kHugeTable = HugePageArena::kHugePage / 4;
+constexpr size_t kHugeTable = PageArena::kHugePage / 4;
 
 // The trie of the patterns.
 struct Trie {
@@ -86,8 +86,8 @@ ColumnAutomaton::ColumnAutomaton(std::span<const std::vector<RowId>> patterns, i
   const size_t entries = trie.nodes.size() * static_cast<size_t>(symbols_);
   const size_t bytes = (entries + 1) * sizeof(AutomatonState);
   if (bytes >= kHugeTable) {
-    arena_ = std::make_unique<HugePageArena>(bytes);
-    table_ = static_cast<AutomatonState*>(arena_->take(bytes));
+    arena_ = std::make_unique<PageArena>(0, bytes);
+    table_ = arena_->take<AutomatonState>(entries + 1, PageArena::Pages::kHuge);
   }
   if (table_ == nullptr) {
     ownTable_.reset(new AutomatonState[entries + 1]);

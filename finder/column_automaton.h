@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-#include "fast/hits/huge_page_arena.h"
+#include "fast/hits/page_arena.h"
 #include "finder/row_dictionary.h"
 
 namespace testgen {
@@ -57,7 +57,7 @@ class ColumnAutomaton {
   AutomatonState firstMatch_ = 0;
   // The table is taken from huge pages where it is large: a fresh page
   // costs a fault of its own, many of them for a large table of few steps.
-  std::unique_ptr<HugePageArena> arena_;
+  std::unique_ptr<PageArena> arena_;
   std::unique_ptr<AutomatonState[]> ownTable_;
   AutomatonState* table_ = nullptr;        // states x symbols, and one more
   std::vector<std::vector<int>> matches_;  // by match state, from firstMatch_
