@@ -52,6 +52,7 @@ bench: configure
 	@if [ -x $(BUILD)/bench/picture_benchmark ]; then $(BUILD)/bench/picture_benchmark; \
 	else echo "picture_benchmark not built: Google Benchmark is missing (bash .ci/install-deps)"; fi
 	@bench/bench-tools $(BUILD) $(TESTSET)
+	@bench/bench-search $(BUILD) $(TESTSET)
 	@bench/bench-make $(BUILD)
 
 install: programs

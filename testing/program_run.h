@@ -32,6 +32,8 @@ struct RunOptions {
   bool removeDirectory = false;      // remove the (empty) directory after entering it
   // Variables set in the program's environment, over those of the test's.
   std::vector<std::pair<std::string, std::string>> environment;
+  // The file that standard input reads, or empty for the test's own.
+  std::string input;
 };
 
 struct RunResult {
