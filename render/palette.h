@@ -1,0 +1,51 @@
+// The colours of a drawing. Every pixel holds an index into one palette of at
+// most 256 colours: a ramp of greys for the share of ones among the cells a
+// pixel stands for, from white (no ones) to black (all ones), and after it a
+// few colours of their own for marks and frames.
+
+#ifndef RENDER_PALETTE_H_
+#define RENDER_PALETTE_H_
+
+#include <array>
+#include <cstdint>
+
+namespace testgen {
+
+using ColourIndex = uint8_t;
+
+// The grey ramp takes indices 0 .. kGreySteps.
+inline constexpr int kGreySteps = 240;
+inline constexpr ColourIndex kPaper = 0;         // white: the background, and zeros
+inline constexpr ColourIndex kInk = kGreySteps;  // black: ones, and text
+
+// The colours after the ramp.
+enum class Colour : ColourIndex {
+  kUpright = kGreySteps + 1,  // marks of upright occurrences
+  kHalfTurned,                // marks of half-turned occurrences
+  kFrame,                     // frames round the picture and the templates, ticks
+  kGrid,                      // lines between cells of an enlarged picture
+};
+inline constexpr int kPaletteSize = static_cast<int>(Colour::kGrid) + 1;
+static_assert(kPaletteSize <= 256);
+
+constexpr ColourIndex index(Colour colour) { return static_cast<ColourIndex>(colour); }
+
+// The grey of a pixel that stands for `cells` cells of which `ones` are ones.
+// REQUIRES: 0 <= ones <= cells, cells >= 1.
+constexpr ColourIndex greyOf(int ones, int cells) {
+  return static_cast<ColourIndex>((ones * kGreySteps + cells / 2) / cells);
+}
+
+struct Rgb {
+  uint8_t red;
+  uint8_t green;
+  uint8_t blue;
+  bool operator==(const Rgb&) const = default;
+};
+
+// The colour of every index.
+const std::array<Rgb, kPaletteSize>& paletteColours();
+
+}  // namespace testgen
+
+#endif  // RENDER_PALETTE_H_

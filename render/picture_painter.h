@@ -1,0 +1,41 @@
+// Paints the picture into a canvas as its lines arrive, top to bottom: each
+// pixel the grey of the share of ones among the cells it stands for. Only
+// the counts of one row of pixels are kept, so a picture of any height is
+// painted in the memory of one line.
+
+#ifndef RENDER_PICTURE_PAINTER_H_
+#define RENDER_PICTURE_PAINTER_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "render/axis.h"
+#include "render/canvas.h"
+
+namespace testgen {
+
+class PicturePainter {
+ public:
+  // The axes say which rows and columns are painted and how they map onto
+  // the pixels of `area`, a rectangle of the canvas as large as the axes.
+  // REQUIRES: columns.cellsPerPixel() == 1: a pixel stands for one column.
+  PicturePainter(const Axis& rows, const Axis& columns, const Rect& area);
+
+  // Picture line `row` (1-based) with its digits, in the order of the
+  // picture; lines off the rows axis are passed over.
+  void addLine(Canvas& canvas, int row, std::string_view digits);
+
+ private:
+  void paintPixelRow(Canvas& canvas, const CellSpan& cells);
+
+  Axis rows_;
+  Axis columns_;
+  Rect area_;
+  std::vector<uint32_t> ones_;      // per column of the axis, in the pixel row being summed
+  std::vector<ColourIndex> greys_;  // one row of the area's pixels
+};
+
+}  // namespace testgen
+
+#endif  // RENDER_PICTURE_PAINTER_H_
