@@ -25,6 +25,7 @@
 #include "recipes/test11.h"
 #include "recipes/test12.h"
 #include "recipes/test13.h"
+#include "testing/picture_paths.h"
 
 namespace testgen {
 namespace {
@@ -40,9 +41,9 @@ benchmark::Counter perItem(double items) {
 }
 
 // Draws made one at a time, by the generator itself or from the stream.
-template <class Draws>
-void drawOneByOne(benchmark::State& state) {
-  Draws draws(kSeed);
+template <class Draws, class... Settings>
+void drawOneByOne(benchmark::State& state, Settings... settings) {
+  Draws draws(kSeed, settings...);
   for (auto _ : state) {
     uint32_t sum = 0;
     for (size_t n = 0; n < kDraws; ++n) sum += draws.draw(2);
@@ -55,9 +56,9 @@ void drawOneByOne(benchmark::State& state) {
 // after the other.
 void fillLanes(benchmark::State& state, VectorWidth width) {
   std::vector<uint16_t> upper(kDraws);
-  const auto lanes = std::make_unique<DrawLanes>(kSeed);
+  const auto lanes = std::make_unique<DrawLanes>(kSeed, width);
   for (auto _ : state) {
-    lanes->fillWith(width, upper.data());
+    lanes->fill(upper.data());
     benchmark::DoNotOptimize(upper.data());
     benchmark::ClobberMemory();
   }
@@ -69,7 +70,9 @@ void fillLanes(benchmark::State& state, VectorWidth width) {
 void findHitPositions(benchmark::State& state) {
   constexpr uint32_t kPictureDraws = 100000000;
   HitPositions positions(kSeed, DrawTest{kTest08Background.defectBound, 0});
-  for (auto _ : state) benchmark::DoNotOptimize(positions.find(0, kPictureDraws).offsets.size());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        positions.find(0, kPictureDraws, processorExtensions().vectors).offsets.size());
   state.counters["per_draw"] = perItem(kPictureDraws);
 }
 
@@ -88,16 +91,15 @@ template <PicturePath kPath, class R>
 void generation(benchmark::State& state, const TestParams& params) {
   for (auto _ : state) {
     R recipe;
-    RandomSource random(params.seed);
-    RowWindow window(params.side);
     FileWriter file(::open("/dev/null", O_WRONLY | O_CLOEXEC), params.name, FileWriter::kBlockSize,
                     false);
     FileWriter progress(::open("/dev/null", O_WRONLY | O_CLOEXEC), kStandardOutput, 4096, false);
-    if (!window.allocated() || !file.ok()) {
-      state.SkipWithError("no row window or no /dev/null");
+    if (!file.ok()) {
+      state.SkipWithError("no /dev/null");
       break;
     }
-    const Failure failure = generateTestFile<kPath>(params, recipe, random, window, file, progress);
+    const Failure failure =
+        generateOnPath<kPath>(params, recipe, file, progress, processorExtensions());
     file.close();
     progress.close();
     if (failure.failed() || !file.ok() || !progress.ok()) {
@@ -127,9 +129,10 @@ void registerGeneration(const char* test, const TestParams& params) {
 
 void registerAll() {
   benchmark::RegisterBenchmark("draws/RandomSource::draw", drawOneByOne<RandomSource>);
-  benchmark::RegisterBenchmark("draws/DrawStream::draw", drawOneByOne<DrawStream>);
+  benchmark::RegisterBenchmark("draws/DrawStream::draw", drawOneByOne<DrawStream, Extensions>,
+                               processorExtensions());
   benchmark::RegisterBenchmark("draws/DrawLanes::fill/avx2", fillLanes, VectorWidth::kAvx2);
-  if (widestVectors() == VectorWidth::kAvx512) {
+  if (processorExtensions().vectors == VectorWidth::kAvx512) {
     benchmark::RegisterBenchmark("draws/DrawLanes::fill/avx512", fillLanes, VectorWidth::kAvx512);
   }
   benchmark::RegisterBenchmark("draws/HitPositions::find", findHitPositions);

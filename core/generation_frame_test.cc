@@ -31,12 +31,13 @@ class TinyRecipe {
     return (k + r + c) % 2;
   }
   void startPicture() { pictureStarted_ = true; }
-  void pictureCell(RandomSource&, RowWindow& window, int32_t i, int16_t j) {
+  template <class Window>
+  void pictureCell(RandomSource&, Window& window, int32_t i, int16_t j) {
     EXPECT_TRUE(pictureStarted_);
     EXPECT_EQ(int64_t{i} * kTiny.columns + j, ++pictureCells_ + kTiny.columns) << "out of order";
     window.setCell(j, static_cast<char>('0' + i % 10));
     if (i == 7 && j == kTiny.columns) {
-      window.oldest()[0] = 'X';  // row 5, written at the end of this pass
+      window.slot(-2)[0] = 'X';  // row 5, the oldest, written at the end of this pass
       window.slot(-1)[1] = 'Y';  // row 6
     }
   }
@@ -93,36 +94,6 @@ TEST_F(GenerationFrameTest, WritesLayoutAndDelayedRows) {
   EXPECT_EQ(recipe.templateCells_, kTiny.templates * kTiny.side * kTiny.side);
   // Row 1 and rows N+2 .. N+S are generated in full though never written.
   EXPECT_EQ(recipe.pictureCells_, int64_t{kTiny.rows + kTiny.side} * kTiny.columns);
-}
-
-// Rows standing in with changes at the first and last columns, unchanged,
-// and held in their slot, through a writer whose blocks of 20 bytes end
-// inside the third and the fifth of these lines of 8 bytes, and whose ring
-// holds three of them.
-TEST(AppendOldestRowTest, WritesTheLineWithItsChanges) {
-  TemporaryDirectory folder;
-  const std::string path = folder.file("rows");
-  FileWriter file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), "rows", 20, false, 0,
-                  24);
-  RingLines lines(file, 8);
-  const std::string line = "000000\r\n";
-  RowWindow window(1);
-  ASSERT_TRUE(window.allocated());
-  const auto pass = [&](std::initializer_list<std::pair<int, char>> cells) {
-    window.standIn(line.data(), 6);
-    for (const auto& [column, digit] : cells) window.setCell(column, digit);
-    appendOldestRow(window, lines);
-    window.rotate();
-  };
-  pass({{1, '1'}, {6, '1'}});
-  pass({});
-  pass({{3, '1'}, {4, '1'}});
-  pass({{5, '1'}, {2, '1'}});  // right to left: the row is in its slot
-  pass({{1, '1'}, {6, '1'}});
-  file.close();
-  ASSERT_TRUE(file.ok());
-  EXPECT_EQ(readFile(path), "100001\r\n000000\r\n001100\r\n010010\r\n100001\r\n");
-  EXPECT_EQ(line, "000000\r\n");
 }
 
 TEST(FileSizeTest, HeaderTemplatesAndPicture) {

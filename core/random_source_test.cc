@@ -42,11 +42,12 @@ TEST(RandomSourceTest, DrawOfOneYieldsZeroAndStillAdvances) {
 }
 
 TEST(RandomSourceTest, StateAtTopOfRange) {
-  // The state whose product with the multiplier has all 31 low bits set is
-  // the multiplier's inverse times 0x7FFFFFFF, modulo 2^31.
-  uint32_t inverse = RandomSource::kMultiplier;  // Newton's iteration for 1/a mod 2^32
-  for (int n = 0; n < 5; ++n) inverse *= 2 - RandomSource::kMultiplier * inverse;
-  RandomSource random((inverse * RandomSource::kStateMask) & RandomSource::kStateMask);
+  // The state whose product with the multiplier has all 31 low bits set: the
+  // multiplier's inverse times 0x7FFFFFFF, modulo 2^31.
+  constexpr uint32_t kBeforeTop = 0x56DAEBE3;
+  static_assert(((kBeforeTop * RandomSource::kMultiplier) & RandomSource::kStateMask) ==
+                RandomSource::kStateMask);
+  RandomSource random(kBeforeTop);
 
   // The increment after the mask reaches 0x80000000, whose upper half is 32768.
   EXPECT_EQ(random.draw(50), 32768 % 50);

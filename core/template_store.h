@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "core/orientation.h"
-#include "core/row_window.h"
 #include "core/test_params.h"
 
 namespace testgen {
@@ -29,11 +28,6 @@ class TemplateStore {
     const char digit = static_cast<char>('0' + value);
     upright_[index(k, r) + static_cast<size_t>(c - 1)] = digit;
     turned_[index(k, r) + static_cast<size_t>(side_ - c)] = digit;
-  }
-
-  // Cell (r, c) of template k, 0 or 1.
-  int cell(int k, int r, int c) const {
-    return upright_[index(k, r) + static_cast<size_t>(c - 1)] - '0';
   }
 
   // The digits of line r of template k as a paste lays them out from left to
@@ -58,10 +52,12 @@ class TemplateStore {
 // Copies template k into the window around cell (i, j), the cell that
 // pictureCell is generating: the S x S square whose bottom-right corner is
 // (i, j), from slot 0 up to slot -(S-1), overwriting whatever is there. Only
-// the left edge clips: a paste at column j < S writes columns 1 .. j.
+// the left edge clips: a paste at column j < S writes columns 1 .. j. Any
+// window with the slots and the pasteLines of RowWindow will do.
 // REQUIRES: 1 <= j <= M, window.side() == store.side().
-inline void pasteTemplate(const TemplateStore& store, RowWindow& window, int k, int16_t j,
-                          Orientation orientation) {
+template <class Window>
+void pasteTemplate(const TemplateStore& store, Window& window, int k, int16_t j,
+                   Orientation orientation) {
   const int side = store.side();
   const int firstByte = std::max(0, j - side);
   const int sourceOffset = side - j + firstByte;  // template column of firstByte, 0-based
@@ -81,10 +77,10 @@ struct NoPasteObserver {
 // A paste as every pasting recipe makes it at cell (i, j): the paste run
 // flag is set, unless the paste's draw(50) yields 0, which ends the run;
 // then draw(templates) + 1 picks the template. The observer learns of it.
-template <class Random, class Observer>
+template <class Random, class Observer, class Window>
 void pasteDrawnTemplate(Random& random, const TemplateStore& store, int templates,
-                        Orientation orientation, bool& pasteRun, Observer& observer,
-                        RowWindow& window, int32_t i, int16_t j) {
+                        Orientation orientation, bool& pasteRun, Observer& observer, Window& window,
+                        int32_t i, int16_t j) {
   const bool startsRun = !pasteRun;
   pasteRun = random.draw(50) != 0;
   const int k = random.draw(static_cast<uint16_t>(templates)) + 1;

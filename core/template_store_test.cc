@@ -42,7 +42,8 @@ class PastingRecipe {
     return value;
   }
   void startPicture() {}
-  void pictureCell(RandomSource&, RowWindow& window, int32_t i, int16_t j) {
+  template <class Window>
+  void pictureCell(RandomSource&, Window& window, int32_t i, int16_t j) {
     window.newest()[j - 1] = '.';
     for (const Paste& paste : pastes_) {
       if (paste.i == i && paste.j == j)
@@ -80,8 +81,6 @@ TEST(TemplateStoreTest, RecordsCells) {
   TemplateStore store(3);
   store.record(2, 3, 1, 1);
   store.record(2, 3, 2, 0);
-  EXPECT_EQ(store.cell(2, 3, 1), 1);
-  EXPECT_EQ(store.cell(2, 3, 2), 0);
   EXPECT_EQ(std::string(store.digits(2, 3, Orientation::kUpright), 2), "10");
   EXPECT_EQ(std::string(store.digits(2, 3, Orientation::kHalfTurned) + 1, 2), "01");
 }

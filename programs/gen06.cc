@@ -1,7 +1,10 @@
 // gen06 writes control.06 into the current directory.
 
-#include "core/generation_frame.h"
+#include "fast/fast_run.h"
 #include "recipes/test06.h"
+
+// The recipe takes the fastest path there is for it.
+static_assert(testgen::fastPathOf<testgen::Test06Recipe<>>() == testgen::FastPath::kScanning);
 
 int main() {
   testgen::Test06Recipe<> recipe;

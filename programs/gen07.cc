@@ -1,7 +1,10 @@
 // gen07 writes control.07 into the current directory.
 
-#include "core/generation_frame.h"
+#include "fast/fast_run.h"
 #include "recipes/test07.h"
+
+// The recipe takes the fastest path there is for it.
+static_assert(testgen::fastPathOf<testgen::Test07Recipe>() == testgen::FastPath::kQuietLines);
 
 int main() {
   testgen::Test07Recipe recipe;

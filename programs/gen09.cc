@@ -1,7 +1,10 @@
 // gen09 writes control.09 into the current directory.
 
-#include "core/generation_frame.h"
+#include "fast/fast_run.h"
 #include "recipes/test09.h"
+
+// The recipe takes the fastest path there is for it.
+static_assert(testgen::fastPathOf<testgen::Test09Recipe>() == testgen::FastPath::kQuietLines);
 
 int main() {
   testgen::Test09Recipe recipe;

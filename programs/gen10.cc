@@ -1,7 +1,10 @@
 // gen10 writes control.10 into the current directory.
 
-#include "core/generation_frame.h"
+#include "fast/fast_run.h"
 #include "recipes/test10.h"
+
+// The recipe takes the fastest path there is for it.
+static_assert(testgen::fastPathOf<testgen::Test10Recipe>() == testgen::FastPath::kQuietLines);
 
 int main() {
   testgen::Test10Recipe recipe;

@@ -1,7 +1,10 @@
 // gen11 writes control.11 into the current directory.
 
-#include "core/generation_frame.h"
+#include "fast/fast_run.h"
 #include "recipes/test11.h"
+
+// The recipe takes the fastest path there is for it.
+static_assert(testgen::fastPathOf<testgen::Test11Recipe<>>() == testgen::FastPath::kQuietLines);
 
 int main() {
   testgen::Test11Recipe<> recipe;

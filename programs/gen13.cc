@@ -1,7 +1,10 @@
 // gen13 writes control.13 into the current directory.
 
-#include "core/generation_frame.h"
+#include "fast/fast_run.h"
 #include "recipes/test13.h"
+
+// The recipe takes the fastest path there is for it.
+static_assert(testgen::fastPathOf<testgen::Test13Recipe<>>() == testgen::FastPath::kQuietLines);
 
 int main() {
   testgen::Test13Recipe<> recipe;

@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "core/generation_frame.h"
 #include "recipes/test06.h"
 #include "recipes/test08.h"
 #include "recipes/test09.h"
@@ -15,6 +14,8 @@
 #include "recipes/test11.h"
 #include "recipes/test12.h"
 #include "recipes/test13.h"
+#include "testing/extension_levels.h"
+#include "testing/picture_paths.h"
 #include "testing/program_run.h"
 
 namespace testgen {
@@ -22,17 +23,15 @@ namespace testgen {
 namespace {
 
 template <PicturePath kPath, class R>
-std::string generated(const TestParams& params) {
+std::string generated(const TestParams& params, const Extensions& extensions = {}) {
   TemporaryDirectory folder;
   const std::string path = folder.file("out");
   {
     R recipe;
-    RandomSource random(params.seed);
-    RowWindow window(params.side);
     FileWriter file(::open(path.c_str(), O_WRONLY | O_CREAT, 0644), "out", FileWriter::kBlockSize,
                     false);
     FileWriter progress(::open("/dev/null", O_WRONLY), kStandardOutput, 64, false);
-    EXPECT_FALSE(generateTestFile<kPath>(params, recipe, random, window, file, progress).failed());
+    EXPECT_FALSE(generateOnPath<kPath>(params, recipe, file, progress, extensions).failed());
     file.close();
   }
   return readFile(path);
@@ -47,11 +46,13 @@ void expectSamePicture(TestParams params, int32_t rows) {
     for (int16_t columns : {int16_t{1}, int16_t{29}, int16_t{kMaxColumns}}) {
       params.seed = seed;
       params.columns = columns;
-      const std::string fast = generated<PicturePath::kFast, R>(params);
       const std::string reference = generated<PicturePath::kReference, R>(params);
-      EXPECT_TRUE(fast == reference)
-          << params.name << " seed " << seed << ", " << columns << " columns";
-      EXPECT_GT(fast.size(), static_cast<size_t>(rows) * columns);
+      EXPECT_GT(reference.size(), static_cast<size_t>(rows) * columns);
+      for (const Extensions& level : testedLevels()) {
+        const std::string fast = generated<PicturePath::kFast, R>(params, level);
+        EXPECT_TRUE(fast == reference) << params.name << " seed " << seed << ", " << columns
+                                       << " columns, " << describe(level.vectors);
+      }
     }
   }
 }
@@ -71,6 +72,32 @@ TEST(FastPathTest, Pasting) {
 
 // Its bands lie at fixed rows; this covers the first three of them.
 TEST(FastPathTest, Composite) { expectSamePicture<Test13Recipe<>>(kTest13Params, 10100); }
+
+// Each pattern of each recipe takes the fastest walk there is for it: a
+// change to a pattern that moves it onto a slower walk shows here.
+TEST(FastPathTest, EachPatternTakesItsWalk) {
+  struct Case {
+    const char* name;
+    const CellPattern& pattern;
+    Walk walk;
+  };
+  const Case cases[] = {
+      {"06 plain", Test06Recipe<>::kPlainCell, Walk::kDrawnDigitCells},
+      {"06 plain in a run", Test06Recipe<>::kPlainCellInRun, Walk::kDrawnDigitCells},
+      {"08", Test08Recipe::kQuietCell, Walk::kRareCells},
+      {"09", Test09Recipe::kQuietCell, Walk::kRareCells},
+      {"10", Test10Recipe::kQuietCell, Walk::kRareCells},
+      {"11 plain", Test11Recipe<>::kPlainOne, Walk::kShownDigitCells},
+      {"11 plain in a run", Test11Recipe<>::kPlainOneInRun, Walk::kShownDigitCells},
+      {"12", Test12Recipe::kQuietCell, Walk::kRareCells},
+      {"13 pattern", Test13Recipe<>::kPatternCell, Walk::kPairedLongCells},
+      {"13 pattern in a run", Test13Recipe<>::kPatternCellInRun, Walk::kShiftingLongCells},
+      {"13 sparse", Test13Recipe<>::kSparseCell, Walk::kPairedLongCells},
+      {"13 sparse in a run", Test13Recipe<>::kSparseCellInRun, Walk::kShiftingLongCells},
+      {"13 quiet", Test13Recipe<>::kQuietCell, Walk::kRareCells},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.pattern.plan.walk, c.walk) << c.name;
+}
 
 }  // namespace
 

@@ -12,9 +12,9 @@
 #include <cstring>
 
 #include "core/random_source.h"
-#include "core/row_window.h"
-#include "fast/output/quiet_line.h"
-#include "fast/walks/cell_scanner.h"
+#include "fast/cell_pattern.h"
+#include "recipes/background_rows.h"
+#include "recipes/cell_target.h"
 
 namespace testgen {
 
@@ -37,79 +37,53 @@ struct PeriodicBackground {
 template <PeriodicBackground kPattern>
 class PeriodicBackgroundRecipe {
  public:
-  static constexpr int background(int32_t r, int32_t c) {
-    return (r / kPattern.rowDivisor + c / kPattern.columnDivisor) % 2;
-  }
+  using Background = BackgroundRows<kPattern.rowDivisor, kPattern.columnDivisor>;
 
-  PeriodicBackgroundRecipe() {
-    for (int phase = 0; phase < 2; ++phase) {
-      for (int c = 1; c <= kMaxColumns; ++c) {
-        backgroundRows_[phase][c - 1] =
-            static_cast<char>('0' + background(phase * kPattern.rowDivisor, c));
-      }
-    }
-  }
+  // A cell makes one draw, and is a random defect where it meets the defect test.
+  static constexpr CellPattern kQuietCell = cellPattern({{kPattern.defectBound, 0}});
 
-  void startTemplate(RandomSource& random, int) {
-    columnTarget_ = drawTarget(random);
-    rowTarget_ = drawTarget(random);
-  }
+  void startTemplate(RandomSource& random, int) { target_ = drawCellTarget(random); }
 
   int templateCell(RandomSource&, int k, int r, int c) {
-    const bool defect =
-        r == rowTarget_ && c == columnTarget_ && k != kPattern.templateWithoutDefect;
-    return background(r, c) ^ defect;
+    const bool defect = target_.is(r, c) && k != kPattern.templateWithoutDefect;
+    return Background::value(r, c) ^ defect;
   }
 
-  // The targets keep the values of the last template; nothing reads them
-  // before the first defect sets them, since the flag is clear until then.
+  // The target keeps the values of the last template; nothing reads it
+  // before the first defect sets it, since the flag is clear until then.
   void startPicture() { pairFlag_ = false; }
 
-  template <class Random>
-  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
-    const bool defect = random.draw(kPattern.defectBound) == 0 ||
-                        (pairFlag_ && j == columnTarget_ && i == rowTarget_);
+  template <class Random, class Window>
+  void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
+    const bool defect =
+        random.draw(kPattern.defectBound) == 0 || (pairFlag_ && target_.is(i, j));
     if (defect) {
       // Both partner draws are made on every defect, also when the flag has
-      // just been cleared and the targets will never be compared.
+      // just been cleared and the target will never be compared.
       pairFlag_ = !pairFlag_;
-      columnTarget_ =
+      target_.column =
           j + kPattern.partnerColumnOffset + 2 * random.draw(kPattern.partnerColumnBound);
-      rowTarget_ = i + kPattern.partnerRowOffset + 2 * random.draw(kPattern.partnerRowBound);
+      target_.row = i + kPattern.partnerRowOffset + 2 * random.draw(kPattern.partnerRowBound);
     }
-    window.setCell(j, static_cast<char>('0' + (background(i, j) ^ defect)));
+    window.setCell(j, static_cast<char>('0' + (Background::value(i, j) ^ defect)));
   }
 
-  // A cell makes one draw, and is a random defect where it meets the defect
-  // test; only a pending partner cell is a defect whatever its draw.
+  // Only a pending partner cell is a defect whatever its draw.
   QuietRun quietRun(int32_t i, int16_t j) const {
-    const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
-    return {kQuietCell, partnerAhead ? stopAt(columnTarget_) : QuietRun::kNoStop};
+    const bool partnerAhead = pairFlag_ && target_.row == i && target_.column >= j;
+    return {kQuietCell, partnerAhead ? stopAt(target_.column) : QuietRun::kNoStop};
   }
 
   void startRow(char* row, int32_t i, int16_t columns) const {
-    std::memcpy(row, backgroundRows_[i / kPattern.rowDivisor % 2], columns);
+    std::memcpy(row, background_.row(i), columns);
   }
 
-  // The background rows of both phases, cut to `columns` and ended.
-  const char* quietLine(int32_t i, int16_t columns) {
-    const int phase = i / kPattern.rowDivisor % 2;
-    return backgroundLines_[phase].get(
-        columns, [&](char* out) { std::memcpy(out, backgroundRows_[phase], columns); });
-  }
+  const char* quietLine(int32_t i, int16_t columns) { return background_.line(i, columns); }
 
  private:
-  static constexpr CellPattern kQuietCell = cellPattern({{kPattern.defectBound, 0}});
-
-  // The sum of four draw(50), div 4: a value in 0 .. 49, where 0 matches no cell.
-  static int32_t drawTarget(RandomSource& random) { return sumOfDraws(random, 4, 50) / 4; }
-
-  int32_t columnTarget_ = 0;
-  int32_t rowTarget_ = 0;
+  CellTarget target_;
   bool pairFlag_ = false;  // a partner cell is pending
-  // The background of the rows whose phase r div rowDivisor mod 2 is 0 and 1.
-  char backgroundRows_[2][kMaxColumns];
-  QuietLine backgroundLines_[2];
+  Background background_;
 };
 
 }  // namespace testgen

@@ -45,15 +45,15 @@ struct Case {
 
 // clang-format off
 const Case kCases[] = {
-    {kTest12Params, Test12Recipe::background, 100252059, "1" + repeated("0011", 12) + "0",
+    {kTest12Params, Test12Recipe::Background::value, 100252059, "1" + repeated("0011", 12) + "0",
      {34, 23}, 0, "0101", {21, 222}, {45, 222}, {32, 480}, {101, 691}, {125, 691}, 7453},
     // The first 10000 picture lines of control.12.
-    {kTest07Params, Test07Recipe::background, 10072058, "1" + repeated("0011", 12) + "0",
+    {kTest07Params, Test07Recipe::Background::value, 10072058, "1" + repeated("0011", 12) + "0",
      {34, 23}, 0, "0101", {21, 222}, {45, 222}, {32, 480}, {101, 691}, {125, 691}, 726},
     // Its first pair lies in one row: the partner is 5 columns to the right.
-    {kTest08Params, Test08Recipe::background, 100252059, repeated("01", 25), {21, 31}, 0,
+    {kTest08Params, Test08Recipe::Background::value, 100252059, repeated("01", 25), {21, 31}, 0,
      "1010", {4, 61}, {14, 82}, {6, 339}, {6, 927}, {6, 932}, 37172},
-    {kTest10Params, Test10Recipe::background, 100252059, repeated("10", 25), {27, 14}, 7, "0011",
+    {kTest10Params, Test10Recipe::Background::value, 100252059, repeated("10", 25), {27, 14}, 7, "0011",
      {3, 56}, {19, 56}, {3, 783}, {626, 19}, {638, 19}, 33626},
 };
 // clang-format on

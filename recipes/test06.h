@@ -8,10 +8,9 @@
 #include <cstdint>
 
 #include "core/random_source.h"
-#include "core/row_window.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
-#include "fast/walks/cell_scanner.h"
+#include "fast/cell_pattern.h"
 
 namespace testgen {
 
@@ -25,6 +24,15 @@ inline constexpr TestParams kTest06Params{.name = "control.06",
 template <class Observer = NoPasteObserver>
 class Test06Recipe {
  public:
+  // The cell whose paste is made whatever its draws: its bottom-right corner.
+  static constexpr int32_t kFixedPasteRow = 30;
+  static constexpr int16_t kFixedPasteColumn = 30;
+  // A plain cell makes two draws, three in a paste run; its digit is its
+  // last draw, draw(2).
+  static constexpr CellPattern kPlainCell = withDigit(cellPattern({{4665, 0}, {}}), 1);
+  static constexpr CellPattern kPlainCellInRun =
+      withDigit(cellPattern({{4665, 0}, {4056, 0}, {}}), 2);
+
   explicit Test06Recipe(Observer observer = Observer()) : observer_(observer) {}
 
   // Eight draws whose values nothing reads; they only move the stream on.
@@ -40,11 +48,12 @@ class Test06Recipe {
 
   void startPicture() { pasteRun_ = false; }
 
-  template <class Random>
-  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random, class Window>
+  void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
     // Each draw is made only when the test before it has not yet decided.
     const bool pastes = (random.draw(4665) == 0 && random.draw(10) == 0) ||
-                        (pasteRun_ && random.draw(4056) == 0) || (i == 30 && j == 30);
+                        (pasteRun_ && random.draw(4056) == 0) ||
+                        (i == kFixedPasteRow && j == kFixedPasteColumn);
     if (!pastes) {
       window.setCell(j, static_cast<char>('0' + random.draw(2)));
       return;
@@ -53,11 +62,10 @@ class Test06Recipe {
                        observer_, window, i, j);
   }
 
-  // A plain cell makes two draws, three in a paste run; only cell (30, 30)
-  // pastes whatever its draws.
   QuietRun quietRun(int32_t i, int16_t j) const {
+    const bool fixedPasteAhead = i == kFixedPasteRow && j <= kFixedPasteColumn;
     return {pasteRun_ ? kPlainCellInRun : kPlainCell,
-            i == 30 && j <= 30 ? int16_t{30} : QuietRun::kNoStop};
+            fixedPasteAhead ? kFixedPasteColumn : QuietRun::kNoStop};
   }
 
   void startRow(char*, int32_t, int16_t) const {}
@@ -65,11 +73,6 @@ class Test06Recipe {
   const Observer& observer() const { return observer_; }
 
  private:
-  // A plain cell's digit is its last draw, draw(2).
-  static constexpr CellPattern kPlainCell = withDigit(cellPattern({{4665, 0}, {}}), 1);
-  static constexpr CellPattern kPlainCellInRun =
-      withDigit(cellPattern({{4665, 0}, {4056, 0}, {}}), 2);
-
   TemplateStore store_{kTest06Params.side};
   bool pasteRun_ = false;
   Observer observer_;

@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "core/random_source.h"
-#include "core/row_window.h"
 #include "core/test_params.h"
 #include "fast/output/quiet_line.h"
-#include "fast/walks/cell_scanner.h"
+#include "fast/cell_pattern.h"
+#include "recipes/cell_target.h"
 
 namespace testgen {
 
@@ -27,40 +27,40 @@ class Test09Recipe {
  public:
   // A picture cell is a random zero when draw(kZeroBound) yields 0.
   static constexpr uint16_t kZeroBound = 34656;
+  // A cell makes one draw, and is a random zero where it meets the zero test.
+  static constexpr CellPattern kQuietCell = cellPattern({{kZeroBound, 0}});
 
-  void startTemplate(RandomSource& random, int) { drawTargets(random); }
+  void startTemplate(RandomSource& random, int) { target_ = drawCellTarget(random); }
 
-  // A template zero draws fresh targets: the next zero comes only if they lie
-  // after this cell in the frame's order.
+  // A template zero draws a fresh target: the next zero comes only if it
+  // lies after this cell in the frame's order.
   int templateCell(RandomSource& random, int, int r, int c) {
-    if (r != rowTarget_ || c != columnTarget_) return 1;
-    drawTargets(random);
+    if (!target_.is(r, c)) return 1;
+    target_ = drawCellTarget(random);
     return 0;
   }
 
-  // The targets keep the values of the template phase; nothing reads them
-  // before the first defect sets them, since the flag is clear until then.
+  // The target keeps the values of the template phase; nothing reads it
+  // before the first defect sets it, since the flag is clear until then.
   void startPicture() { pairFlag_ = false; }
 
-  template <class Random>
-  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random, class Window>
+  void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
     // draw(34656) yields 0 only when the upper half of the state is 0,
     // about once in 32768 draws.
-    const bool defect =
-        random.draw(kZeroBound) == 0 || (pairFlag_ && j == columnTarget_ && i == rowTarget_);
+    const bool defect = random.draw(kZeroBound) == 0 || (pairFlag_ && target_.is(i, j));
     if (defect) {
       pairFlag_ = !pairFlag_;
-      columnTarget_ = j + random.draw(49);
-      rowTarget_ = i + random.draw(37);
+      target_.column = j + random.draw(49);
+      target_.row = i + random.draw(37);
     }
     window.setCell(j, defect ? '0' : '1');
   }
 
-  // A cell makes one draw, and is a random zero where it meets the zero
-  // test; only a pending partner cell is a zero whatever its draw.
+  // Only a pending partner cell is a zero whatever its draw.
   QuietRun quietRun(int32_t i, int16_t j) const {
-    const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
-    return {kQuietCell, partnerAhead ? stopAt(columnTarget_) : QuietRun::kNoStop};
+    const bool partnerAhead = pairFlag_ && target_.row == i && target_.column >= j;
+    return {kQuietCell, partnerAhead ? stopAt(target_.column) : QuietRun::kNoStop};
   }
 
   void startRow(char* row, int32_t, int16_t columns) const { std::memset(row, '1', columns); }
@@ -71,16 +71,7 @@ class Test09Recipe {
   }
 
  private:
-  static constexpr CellPattern kQuietCell = cellPattern({{kZeroBound, 0}});
-
-  // Each target is the sum of four draw(50), div 4; the column comes first.
-  void drawTargets(RandomSource& random) {
-    columnTarget_ = sumOfDraws(random, 4, 50) / 4;
-    rowTarget_ = sumOfDraws(random, 4, 50) / 4;
-  }
-
-  int32_t columnTarget_ = 0;
-  int32_t rowTarget_ = 0;
+  CellTarget target_;
   bool pairFlag_ = false;  // a partner cell is pending
   QuietLine ones_;
 };

@@ -7,15 +7,17 @@
 #ifndef RECIPES_TEST13_H_
 #define RECIPES_TEST13_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "core/random_source.h"
-#include "core/row_window.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
 #include "fast/output/quiet_line.h"
-#include "fast/walks/cell_scanner.h"
+#include "fast/cell_pattern.h"
+#include "recipes/background_rows.h"
+#include "recipes/cell_target.h"
 
 namespace testgen {
 
@@ -28,28 +30,53 @@ inline constexpr TestParams kTest13Params{.name = "control.13",
 
 enum class Band { kPattern, kSparse, kQuiet };
 
-// The band of row i: pattern for i < 6666 and i >= 83340, sparse for
-// 6666 .. 9999, quiet between.
+// The rows where the bands start: the pattern band from row 1, the sparse
+// band, the quiet band, and the pattern band again up to the last row.
+inline constexpr int32_t kSparseBandStart = 6666;
+inline constexpr int32_t kQuietBandStart = 10000;
+inline constexpr int32_t kLastPatternBandStart = 83340;
+
+// The band of row i.
 constexpr Band bandOf(int32_t i) {
-  if (i < 10000 || i / 10 > 8333) return i < 6666 || 3 * i > 50000 ? Band::kPattern : Band::kSparse;
-  return Band::kQuiet;
+  if (i < kSparseBandStart || i >= kLastPatternBandStart) return Band::kPattern;
+  return i < kQuietBandStart ? Band::kSparse : Band::kQuiet;
 }
 
 template <class Observer = NoPasteObserver>
 class Test13Recipe {
  public:
-  explicit Test13Recipe(Observer observer = Observer()) : observer_(observer) {
-    for (int phase = 0; phase < 2; ++phase) {
-      for (int c = 1; c <= kMaxColumns; ++c) {
-        backgroundRows_[phase][c - 1] = static_cast<char>('0' + (phase + c / 2) % 2);
-      }
-    }
-  }
+  static constexpr int kLastScattered = 5;
+  static constexpr int kTemplateWithoutZeros = 13;
+  // Template 1's one zero.
+  static constexpr int kFixedZeroRow = 10;
+  static constexpr int kFixedZeroColumn = 15;
+  // The cell whose noise pastes whatever its draws: its bottom-right corner.
+  static constexpr int32_t kFixedPasteRow = 30;
+  static constexpr int16_t kFixedPasteColumn = 30;
+
+  // While nothing happens a cell of the pattern and sparse bands makes two
+  // draws, or four for a noise cell (five while the pair flag is set), and
+  // a cell of the quiet band one. A noise cell: draw(10) yields 5, then
+  // draw(4660), draw(4056) while the flag is set, and its digit draw(2).
+  static constexpr DrawTest kNoise{10, 5};
+  static constexpr CellPattern kPatternCell =
+      withLongCells(cellPattern({{30000, 0}, {}}), 1, kNoise, {{4660, 0}, {}});
+  static constexpr CellPattern kPatternCellInRun =
+      withLongCells(cellPattern({{30000, 0}, {}}), 1, kNoise, {{4660, 0}, {4056, 0}, {}});
+  static constexpr CellPattern kSparseCell =
+      withLongCells(cellPattern({{10000, 0}, {}}), 1, kNoise, {{4660, 0}, {}});
+  static constexpr CellPattern kSparseCellInRun =
+      withLongCells(cellPattern({{10000, 0}, {}}), 1, kNoise, {{4660, 0}, {4056, 0}, {}});
+  static constexpr CellPattern kQuietCell = cellPattern({{60000, 0}});
+
+  using Background = BackgroundRows<1, 2>;  // the pattern band's, (i + j div 2) mod 2
+
+  explicit Test13Recipe(Observer observer = Observer()) : observer_(observer) {}
 
   // All nine draws are made for every template, also where nothing reads them.
   void startTemplate(RandomSource& random, int) {
-    columnTarget_ = sumOfDraws(random, 5, 50) / 5;
-    rowTarget_ = sumOfDraws(random, 4, 50) / 4;
+    target_.column = sumOfDraws(random, 5, 50) / 5;
+    target_.row = sumOfDraws(random, 4, 50) / 4;
   }
 
   int templateCell(RandomSource& random, int k, int r, int c) {
@@ -57,12 +84,12 @@ class Test13Recipe {
     if (k <= kLastScattered) {
       // Template 1 makes the draws too, but has its one zero at a fixed place.
       const bool drawnZero = random.draw(301) == 0 && k != 1;
-      value = drawnZero || (k == 1 && r == 10 && c == 15) ? 0 : 1;
-    } else if (k != kTemplateWithoutZeros && r == rowTarget_ && c == columnTarget_) {
+      value = drawnZero || (k == 1 && r == kFixedZeroRow && c == kFixedZeroColumn) ? 0 : 1;
+    } else if (k != kTemplateWithoutZeros && target_.is(r, c)) {
       // The next zero of the chain: the row target grows from the new column target.
       value = 0;
-      columnTarget_ += sumOfDraws(random, 3, 50) / 7;
-      rowTarget_ = columnTarget_ + sumOfDraws(random, 4, 50) / 8;
+      target_.column += sumOfDraws(random, 3, 50) / 7;
+      target_.row = target_.column + sumOfDraws(random, 4, 50) / 8;
     }
     store_.record(k, r, c, value);
     return value;
@@ -70,18 +97,17 @@ class Test13Recipe {
 
   void startPicture() { pairFlag_ = false; }
 
-  template <class Random>
-  void pictureCell(Random& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random, class Window>
+  void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
     switch (bandOf(i)) {
       case Band::kPattern: {
-        const bool defect =
-            random.draw(30000) == 0 || (pairFlag_ && j == columnTarget_ && i == rowTarget_);
+        const bool defect = random.draw(30000) == 0 || (pairFlag_ && target_.is(i, j));
         if (defect) {
           pairFlag_ = !pairFlag_;
-          columnTarget_ = j + 2 * random.draw(1);  // yields 0 but is still drawn
-          rowTarget_ = i + 10 + 2 * random.draw(10);
+          target_.column = j + 2 * random.draw(1);  // yields 0 but is still drawn
+          target_.row = i + 10 + 2 * random.draw(10);
         }
-        window.setCell(j, static_cast<char>('0' + ((i + j / 2) % 2 ^ defect)));
+        window.setCell(j, static_cast<char>('0' + (Background::value(i, j) ^ defect)));
         noise(random, window, i, j);
         return;
       }
@@ -95,16 +121,15 @@ class Test13Recipe {
     }
   }
 
-  // While nothing happens a cell of the pattern and sparse bands makes two
-  // draws, or four for a noise cell (five while the pair flag is set), and
-  // a cell of the quiet band one. A pending partner cell of the pattern band
-  // is a defect whatever its draws, and a noise cell at (30, 30) pastes.
+  // A pending partner cell of the pattern band is a defect whatever its
+  // draws, and the noise cell of the fixed paste pastes.
   QuietRun quietRun(int32_t i, int16_t j) const {
-    const int16_t fixedPaste = i == 30 && j <= 30 ? int16_t{30} : QuietRun::kNoStop;
+    const bool fixedPasteAhead = i == kFixedPasteRow && j <= kFixedPasteColumn;
+    const int16_t fixedPaste = fixedPasteAhead ? kFixedPasteColumn : QuietRun::kNoStop;
     switch (bandOf(i)) {
       case Band::kPattern: {
-        const bool partnerAhead = pairFlag_ && rowTarget_ == i && columnTarget_ >= j;
-        const int16_t partner = partnerAhead ? stopAt(columnTarget_) : QuietRun::kNoStop;
+        const bool partnerAhead = pairFlag_ && target_.row == i && target_.column >= j;
+        const int16_t partner = partnerAhead ? stopAt(target_.column) : QuietRun::kNoStop;
         return {pairFlag_ ? kPatternCellInRun : kPatternCell, std::min(partner, fixedPaste)};
       }
       case Band::kSparse:
@@ -117,7 +142,7 @@ class Test13Recipe {
 
   void startRow(char* row, int32_t i, int16_t columns) const {
     if (bandOf(i) == Band::kPattern) {
-      std::memcpy(row, backgroundRows_[i % 2], columns);
+      std::memcpy(row, background_.row(i), columns);
     } else {
       std::memset(row, '1', columns);
     }
@@ -126,35 +151,21 @@ class Test13Recipe {
   // Row i as startRow writes it, cut to `columns` and ended: the pattern
   // band's background of its phase, or ones.
   const char* quietLine(int32_t i, int16_t columns) {
-    QuietLine& line = bandOf(i) == Band::kPattern ? backgroundLines_[i % 2] : ones_;
-    return line.get(columns, [&](char* out) { startRow(out, i, columns); });
+    if (bandOf(i) == Band::kPattern) return background_.line(i, columns);
+    return ones_.get(columns, [&](char* out) { std::memset(out, '1', columns); });
   }
 
   const Observer& observer() const { return observer_; }
 
  private:
-  static constexpr int kLastScattered = 5;
-  // A noise cell: draw(10) yields 5, then draw(4660), draw(4056) while the
-  // flag is set, and its digit draw(2).
-  static constexpr DrawTest kNoise{10, 5};
-  static constexpr CellPattern kPatternCell =
-      withLongCells(cellPattern({{30000, 0}, {}}), 1, kNoise, {{4660, 0}, {}});
-  static constexpr CellPattern kPatternCellInRun =
-      withLongCells(cellPattern({{30000, 0}, {}}), 1, kNoise, {{4660, 0}, {4056, 0}, {}});
-  static constexpr CellPattern kSparseCell =
-      withLongCells(cellPattern({{10000, 0}, {}}), 1, kNoise, {{4660, 0}, {}});
-  static constexpr CellPattern kSparseCellInRun =
-      withLongCells(cellPattern({{10000, 0}, {}}), 1, kNoise, {{4660, 0}, {4056, 0}, {}});
-  static constexpr CellPattern kQuietCell = cellPattern({{60000, 0}});
-  static constexpr int kTemplateWithoutZeros = 13;
-
   // One cell in ten of the pattern and sparse bands is a noise cell or a
   // paste; the set pair flag adds a paste chance, making paste runs.
-  template <class Random>
-  void noise(Random& random, RowWindow& window, int32_t i, int16_t j) {
+  template <class Random, class Window>
+  void noise(Random& random, Window& window, int32_t i, int16_t j) {
     if (random.draw(10) != 5) return;
     const bool pastes = (random.draw(4660) == 0 && random.draw(10) == 0) ||
-                        (pairFlag_ && random.draw(4056) == 0) || (i == 30 && j == 30);
+                        (pairFlag_ && random.draw(4056) == 0) ||
+                        (i == kFixedPasteRow && j == kFixedPasteColumn);
     if (!pastes) {
       window.setCell(j, static_cast<char>('0' + random.draw(2)));
       return;
@@ -163,18 +174,14 @@ class Test13Recipe {
     pasteDrawnTemplate(random, store_, kTest13Params.templates, Orientation::kUpright, pairFlag_,
                        observer_, window, i, j);
     // Both targets move to 50: a partner still pending is now cell (50, 50).
-    rowTarget_ = 50;
-    columnTarget_ = 50;
+    target_ = {50, 50};
   }
 
   TemplateStore store_{kTest13Params.side};
-  int32_t columnTarget_ = 0;
-  int32_t rowTarget_ = 0;
+  CellTarget target_;
   bool pairFlag_ = false;
   Observer observer_;
-  // The pattern band's background, (i + j div 2) mod 2, of even and odd rows.
-  char backgroundRows_[2][kMaxColumns];
-  QuietLine backgroundLines_[2];
+  Background background_;
   QuietLine ones_;
 };
 

@@ -72,6 +72,18 @@ TEST(Test13RecipeTest, Bands) {
   for (const Case& c : cases) EXPECT_EQ(bandOf(c.i), c.band) << "pass " << c.i;
 }
 
+// The bands by the rule as it is written: "if i < 10000 or i div 10 > 8333,
+// the pattern band if also i < 6666 or 3 i > 50000, else the sparse band;
+// otherwise the quiet band".
+TEST(Test13RecipeTest, BandsAsTheRuleWritesThem) {
+  for (int32_t i = 1; i <= kTest13Params.rows + kTest13Params.side; ++i) {
+    const Band rule = i < 10000 || i / 10 > 8333
+                          ? (i < 6666 || 3 * i > 50000 ? Band::kPattern : Band::kSparse)
+                          : Band::kQuiet;
+    ASSERT_EQ(bandOf(i), rule) << "pass " << i;
+  }
+}
+
 }  // namespace
 
 }  // namespace testgen

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/generation_frame.h"
+#include "testing/picture_paths.h"
 
 namespace testgen {
 
@@ -32,11 +32,9 @@ struct PasteLog {
 template <template <class> class PastingRecipe>
 std::vector<PasteEvent> pastesOf(const TestParams& params) {
   PastingRecipe<PasteLog> recipe;
-  RandomSource random(params.seed);
-  RowWindow window(params.side);
   FileWriter file(::open("/dev/null", O_WRONLY), params.name, FileWriter::kBlockSize, false);
   FileWriter progress(::open("/dev/null", O_WRONLY), kStandardOutput, 4096, false);
-  generateTestFile(params, recipe, random, window, file, progress);
+  generateOnPath<PicturePath::kFast>(params, recipe, file, progress, processorExtensions());
   return recipe.observer().pastes;
 }
 

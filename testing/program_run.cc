@@ -26,9 +26,31 @@ std::string temporaryBase() {
   return base != nullptr && *base != '\0' ? base : "/tmp";
 }
 
+// The test's environment with `settings` over it, as "NAME=value" words.
+std::vector<std::string> environmentWith(
+    const std::vector<std::pair<std::string, std::string>>& settings) {
+  std::vector<std::string> words;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view word(*variable);
+    const std::string_view name = word.substr(0, word.find('='));
+    bool overridden = false;
+    for (const auto& setting : settings) overridden = overridden || setting.first == name;
+    if (!overridden) words.emplace_back(word);
+  }
+  for (const auto& [name, value] : settings) words.push_back(name + "=" + value);
+  return words;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Only async-signal-safe calls between fork and exec.
 [[noreturn]] void startChild(const std::string& path, const RunOptions& options, int outputFd,
-                             char* const* argv) {
+                             int errorFd, char* const* argv, char* const* envp) {
   if (::chdir(options.directory.c_str()) != 0) _exit(120);
   if (options.removeDirectory && ::rmdir(options.directory.c_str()) != 0) _exit(121);
   if (options.fileSizeLimit >= 0) {
@@ -37,10 +59,11 @@ std::string temporaryBase() {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
   }
   if (::dup2(outputFd, STDOUT_FILENO) < 0) _exit(123);
+  if (::dup2(errorFd, STDERR_FILENO) < 0) _exit(123);
   // The program must protect itself from these; start it without protection.
   ::signal(SIGPIPE, SIG_DFL);
   ::signal(SIGXFSZ, SIG_DFL);
-  ::execv(path.c_str(), argv);
+  ::execve(path.c_str(), argv, envp);
   _exit(124);
 }
 
@@ -68,15 +91,20 @@ RunResult runProgram(const std::string& path, const RunOptions& options) {
   }
   if (outputFd < 0) throw std::runtime_error("cannot set up standard output for " + path);
 
+  std::string errorPath = temporaryBase() + "/gen-errors-XXXXXX";
+  const int errorFd = ::mkstemp(errorPath.data());
+  if (errorFd < 0) throw std::runtime_error("cannot set up standard error for " + path);
+
   std::vector<std::string> words{path};
   words.insert(words.end(), options.arguments.begin(), options.arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  const std::vector<char*> argv = pointersTo(words);
+  std::vector<std::string> variables = environmentWith(options.environment);
+  const std::vector<char*> envp = pointersTo(variables);
 
   const pid_t child = ::fork();
-  if (child == 0) startChild(path, options, outputFd, argv.data());
+  if (child == 0) startChild(path, options, outputFd, errorFd, argv.data(), envp.data());
   ::close(outputFd);
+  ::close(errorFd);
   if (child < 0) throw std::runtime_error("fork failed");
 
   int status = 0;
@@ -90,6 +118,8 @@ RunResult runProgram(const std::string& path, const RunOptions& options) {
     result.output = readFile(capturePath);
     ::unlink(capturePath.c_str());
   }
+  result.errors = readFile(errorPath);
+  ::unlink(errorPath.c_str());
   return result;
 }
 

@@ -28,12 +28,15 @@ struct RunOptions {
   StandardOutput output = StandardOutput::kCaptured;
   long long fileSizeLimit = -1;  // bytes a file may grow to, or -1 for no limit
   bool removeDirectory = false;  // remove the (empty) directory after entering it
+  // Variables set in the program's environment, over those of the test's.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 struct RunResult {
   int exitStatus = -1;  // -1 when ended by a signal
   int signal = 0;       // the signal that ended it, or 0
   std::string output;   // standard output, when captured
+  std::string errors;   // standard error
 };
 
 RunResult runProgram(const std::string& path, const RunOptions& options);

@@ -182,7 +182,7 @@ void jumpLanesSerially(uint16_t* low, uint16_t* high, uint16_t* gap, uint16_t* l
 
 }  // namespace
 
-DrawLanes::DrawLanes(uint32_t state) { restart(state); }
+DrawLanes::DrawLanes(uint32_t state, VectorWidth width) : width_(width) { restart(state); }
 
 void DrawLanes::restart(uint32_t state) {
   const DrawJump jump = drawJump(kLanes);
@@ -203,40 +203,38 @@ void DrawLanes::restart(uint32_t state) {
 }
 
 void DrawLanes::jump(uint64_t draws) {
+  const DrawJump jump = drawJump(draws % (uint64_t{1} << 31));
 #if defined(__x86_64__)
-  if (processorRuns(Extension::kAvx2)) {
-    const DrawJump jump = drawJump(draws % (uint64_t{1} << 31));
+  if (width_ >= VectorWidth::kAvx2) {
     jumpLanesAvx2(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), jump);
     return;
   }
 #endif
-  jumpSerially(draws);
-}
-
-void DrawLanes::jumpSerially(uint64_t draws) {
-  const DrawJump jump = drawJump(draws % (uint64_t{1} << 31));
   jumpLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), jump);
 }
 
-void DrawLanes::fill(uint16_t* out) { fillWith(widestVectors(), out); }
-
-void DrawLanes::fillWith(VectorWidth width, uint16_t* out) {
+void DrawLanes::fill(uint16_t* out) {
 #if defined(__x86_64__)
-  if (width == VectorWidth::kAvx512) {
+  if (width_ == VectorWidth::kAvx512) {
     fillAvx512(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), out);
     return;
   }
-  if (width == VectorWidth::kAvx2) {
+  if (width_ == VectorWidth::kAvx2) {
     fillAvx2(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), out);
     return;
   }
 #endif
-  fillSerially(out);
-}
-
-void DrawLanes::fillSerially(uint16_t* out) {
   moveLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(),
                     [out](uint16_t upper, size_t p) { out[p] = upper; });
+}
+
+void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count) {
+  RandomSource random(state);
+  for (size_t n = 0; n < count; ++n) {
+    random.draw(1);
+    out[n] = static_cast<uint16_t>(random.state() >> 16);
+  }
+  state = random.state();
 }
 
 }  // namespace testgen

@@ -18,60 +18,10 @@
 #include <cstdint>
 
 #include "core/random_source.h"
-#include "cpu/vector_width.h"
+#include "cpu/extensions.h"
+#include "fast/draws/draw_jumps.h"
 
 namespace testgen {
-
-// The k-step jump of the generator in y = state - 1, modulo 2^32 (of which
-// the low 31 bits are the generator's): y_{n+k} = multiplier * y_n + increment.
-struct DrawJump {
-  uint32_t multiplier;
-  uint32_t increment;
-};
-
-constexpr DrawJump drawJump(uint64_t steps) {
-  DrawJump jump{1, 0};
-  DrawJump power{RandomSource::kMultiplier, RandomSource::kMultiplier};  // one step
-  for (; steps != 0; steps >>= 1) {
-    if (steps & 1) {
-      jump = {power.multiplier * jump.multiplier,
-              power.multiplier * jump.increment + power.increment};
-    }
-    power = {power.multiplier * power.multiplier,
-             power.multiplier * power.increment + power.increment};
-  }
-  return jump;
-}
-
-// The jumps by b * 2^(8k) draws, byte b = 0 .. 255 of place k = 0 .. 3; the
-// stream repeats after 2^31 draws, so four places cover every jump.
-inline constexpr std::array<std::array<DrawJump, 256>, 4> kByteJumps = [] {
-  std::array<std::array<DrawJump, 256>, 4> jumps{};
-  for (size_t k = 0; k < jumps.size(); ++k) {
-    const DrawJump unit = drawJump(uint64_t{1} << (8 * k));
-    jumps[k][0] = {1, 0};
-    for (size_t b = 1; b < 256; ++b) {
-      const DrawJump& before = jumps[k][b - 1];
-      jumps[k][b] = {unit.multiplier * before.multiplier,
-                     unit.multiplier * before.increment + unit.increment};
-    }
-  }
-  return jumps;
-}();
-
-// The state of a random source with `state` after `steps` draws: one jump
-// for each byte of `steps` up to its last that is not zero. The jumps are a
-// chain of multiplications, and most jumps are short.
-constexpr uint32_t stateAfterDraws(uint32_t state, uint64_t steps) {
-  uint32_t y = state - 1;
-  steps %= uint64_t{1} << 31;
-  const size_t places = steps >> 16 == 0 ? 2 : kByteJumps.size();
-  for (size_t k = 0; k < places; ++k) {
-    const DrawJump& jump = kByteJumps[k][(steps >> (8 * k)) & 0xFF];
-    y = jump.multiplier * y + jump.increment;
-  }
-  return (y & RandomSource::kStateMask) + 1;
-}
 
 class DrawLanes {
  public:
@@ -83,8 +33,10 @@ class DrawLanes {
   // cache together with that state.
   static constexpr size_t kBlock = 4 * kLanes;
 
-  // Starts with the draw after the one that left a random source at `state`.
-  explicit DrawLanes(uint32_t state);
+  // Starts with the draw after the one that left a random source at `state`,
+  // and computes with vectors of `width` at most.
+  // REQUIRES: the processor runs `width`.
+  DrawLanes(uint32_t state, VectorWidth width);
   DrawLanes(const DrawLanes&) = delete;
   DrawLanes& operator=(const DrawLanes&) = delete;
 
@@ -96,18 +48,9 @@ class DrawLanes {
   // 2^31 draws, so a jump of 2^31 - n goes n draws back.
   void jump(uint64_t draws);
 
-  // The portable form of jump.
-  void jumpSerially(uint64_t draws);
-
   // Writes the upper halves of the next kBlock draws into `out`, the value
   // each draw reduces modulo its bound (0 .. 32768), in the order they are made.
   void fill(uint16_t* out);
-
-  // fill with vectors of the given width. REQUIRES: the processor runs them.
-  void fillWith(VectorWidth width, uint16_t* out);
-
-  // The portable form of fill, one lane after the other.
-  void fillSerially(uint16_t* out);
 
  private:
   // Lane i holds the draw y = high * 2^16 + low that is next at position i of
@@ -122,7 +65,14 @@ class DrawLanes {
   alignas(64) Lanes<uint16_t> gap_;
   alignas(64) Lanes<uint16_t> lowGap_;
   alignas(64) Lanes<uint16_t> step_;
+  VectorWidth width_;
 };
+
+// Writes the upper halves of the next `count` draws of the generator with
+// `state` into `out` (the value each draw reduces modulo its bound, 0 ..
+// 32768), one draw after the other, and leaves `state` as if those draws
+// had been made.
+void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count);
 
 }  // namespace testgen
 

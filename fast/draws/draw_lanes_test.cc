@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "fast/draws/odd_inverse.h"
 #include "fast/stream/draw_stream.h"
+#include "testing/extension_levels.h"
 
 namespace testgen {
 
@@ -13,8 +15,7 @@ namespace {
 // States that start a stream: the seeds of the tests, the state whose next
 // is 0x80000000 (upper half 32768), and 0x80000000 itself.
 std::vector<uint32_t> startStates() {
-  uint32_t inverse = RandomSource::kMultiplier;  // 1/a modulo 2^32, by Newton's iteration
-  for (int n = 0; n < 5; ++n) inverse *= 2 - RandomSource::kMultiplier * inverse;
+  const uint32_t inverse = static_cast<uint32_t>(inverseOfOdd(RandomSource::kMultiplier));
   return {36796489, 136533001,   174410968,
           2110872,  106181410,   0,
           1,        0x80000000u, (inverse * RandomSource::kStateMask) & RandomSource::kStateMask};
@@ -55,15 +56,15 @@ TEST(DrawLanesTest, SameAsOneByOne) {
     fillUpperHalvesSerially(state, expected.data(), kCount);
     // The lanes one after the other, and in each width of vectors this
     // processor runs.
-    for (VectorWidth width : vectorWidths()) {
-      DrawLanes lanes(start);
+    for (VectorWidth width : testedWidths()) {
+      DrawLanes lanes(start, width);
       std::vector<uint16_t> drawn(kCount);
       for (size_t block = 0; block < kCount; block += DrawLanes::kBlock) {
-        lanes.fillWith(width, &drawn[block]);
+        lanes.fill(&drawn[block]);
       }
       for (size_t n = 0; n < kCount; ++n) {
         ASSERT_EQ(drawn[n], expected[n])
-            << "draw " << n << " from state " << start << ", width " << static_cast<int>(width);
+            << "draw " << n << " from state " << start << ", " << describe(width);
       }
     }
   }
@@ -89,18 +90,18 @@ TEST(DrawLanesTest, JumpLandsWhereNewLanesStart) {
   constexpr uint32_t kStart = 174410968;
   std::vector<uint16_t> jumped(DrawLanes::kBlock), expected(DrawLanes::kBlock);
   for (const Case& c : cases) {
-    DrawLanes fresh(stateAfterDraws(kStart, c.blocksBefore * DrawLanes::kBlock + c.draws));
-    fresh.fillSerially(expected.data());
-    // The vector form, and the portable one.
-    for (const bool vector : {true, false}) {
-      DrawLanes lanes(kStart);
+    DrawLanes fresh(stateAfterDraws(kStart, c.blocksBefore * DrawLanes::kBlock + c.draws),
+                    VectorWidth::kPortable);
+    fresh.fill(expected.data());
+    for (VectorWidth width : testedWidths()) {
+      DrawLanes lanes(kStart, width);
       for (size_t b = 0; b < c.blocksBefore; ++b) lanes.fill(jumped.data());
-      vector ? lanes.jump(c.draws) : lanes.jumpSerially(c.draws);
+      lanes.jump(c.draws);
       lanes.fill(jumped.data());
       for (size_t n = 0; n < DrawLanes::kBlock; ++n) {
         ASSERT_EQ(jumped[n], expected[n])
             << "draw " << n << " after " << c.blocksBefore << " blocks and a jump of " << c.draws
-            << (vector ? "" : ", portable form");
+            << ", " << describe(width);
       }
     }
   }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "cpu/vector_width.h"
 #include "fast/draws/draw_lanes.h"
 
 #if defined(__x86_64__)
@@ -67,16 +66,17 @@ void layOutSerially(std::array<uint32_t, kChains> y, DrawJump step, uint32_t cou
 
 // Writes the digits of `count` cells, cell m of chain m mod kChains, whose
 // y is y[r] for the first cell of chain r and moves on by `step`.
-void layOut(const std::array<uint32_t, kChains>& y, DrawJump step, uint32_t count, char* out) {
+void layOut(const std::array<uint32_t, kChains>& y, DrawJump step, uint32_t count, char* out,
+            VectorWidth width) {
 #if defined(__x86_64__)
-  if (processorRuns(Extension::kAvx2)) return layOutAvx2(y, step, count, out);
+  if (width >= VectorWidth::kAvx2) return layOutAvx2(y, step, count, out);
 #endif
   layOutSerially(y, step, count, out);
 }
 
 }  // namespace
 
-DrawnDigits::DrawnDigits(uint32_t state) : y_(state - 1) {}
+DrawnDigits::DrawnDigits(uint32_t state, VectorWidth width) : y_(state - 1), width_(width) {}
 
 DrawnDigits::Layout& DrawnDigits::layout(uint32_t stride, uint32_t residue) {
   // An odd stride visits every position of the period in one period of m;
@@ -92,7 +92,7 @@ DrawnDigits::Layout& DrawnDigits::layout(uint32_t stride, uint32_t residue) {
       const DrawJump first = drawJump(uint64_t{stride} * r + residue + 1);
       y[r] = first.multiplier * y_ + first.increment;
     }
-    layOut(y, drawJump(uint64_t{kChains} * stride), layout.period, layout.digits.get());
+    layOut(y, drawJump(uint64_t{kChains} * stride), layout.period, layout.digits.get(), width_);
   }
   return layout;
 }

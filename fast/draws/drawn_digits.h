@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "cpu/extensions.h"
+
 namespace testgen {
 
 class DrawnDigits {
@@ -20,8 +22,10 @@ class DrawnDigits {
   static constexpr uint32_t kPeriod = uint32_t{1} << 17;
   static constexpr uint32_t kMaxStride = 3;
 
-  // Position 0 is the draw after the one that left a random source at `state`.
-  explicit DrawnDigits(uint32_t state);
+  // Position 0 is the draw after the one that left a random source at
+  // `state`; the digits are laid out with vectors of `width` at most.
+  // REQUIRES: the processor runs `width`.
+  DrawnDigits(uint32_t state, VectorWidth width);
   DrawnDigits(const DrawnDigits&) = delete;
   DrawnDigits& operator=(const DrawnDigits&) = delete;
 
@@ -41,6 +45,7 @@ class DrawnDigits {
   Layout& layout(uint32_t stride, uint32_t residue);
 
   uint32_t y_;  // the generator's y = state - 1 before position 0
+  VectorWidth width_;
   // By stride and residue: stride 1, stride 2 for even and odd positions,
   // stride 3; laid out when first asked for.
   std::array<Layout, 4> layouts_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/random_source.h"
+#include "testing/extension_levels.h"
 
 namespace testgen {
 
@@ -35,19 +36,22 @@ TEST(DrawnDigitsTest, SameAsMakingEveryDraw) {
       {3, 3, DrawnDigits::kPeriod + 1000},
       {1, 2, DrawnDigits::kPeriod / 2 + 7},
   };
-  DrawnDigits digits(kSeed);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "from " << c.position << ", stride " << c.stride);
-    std::string written(c.count, ' ');
-    digits.write(c.position, c.stride, c.count, written.data());
-    for (size_t n = 0; n < c.count; ++n) {
-      ASSERT_EQ(written[n], expected[c.position + n * c.stride]) << "digit " << n;
+  for (VectorWidth width : testedWidths()) {
+    DrawnDigits digits(kSeed, width);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << "from " << c.position << ", stride " << c.stride << ", " << describe(width));
+      std::string written(c.count, ' ');
+      digits.write(c.position, c.stride, c.count, written.data());
+      for (size_t n = 0; n < c.count; ++n) {
+        ASSERT_EQ(written[n], expected[c.position + n * c.stride]) << "digit " << n;
+      }
     }
+    // Far on in the stream, the digits of a period before.
+    std::string far(100, ' ');
+    digits.write(uint64_t{5} * DrawnDigits::kPeriod + 999, 3, 100, far.data());
+    for (size_t n = 0; n < far.size(); ++n) ASSERT_EQ(far[n], expected[999 + 3 * n]) << n;
   }
-  // Far on in the stream, the digits of a period before.
-  std::string far(100, ' ');
-  digits.write(uint64_t{5} * DrawnDigits::kPeriod + 999, 3, 100, far.data());
-  for (size_t n = 0; n < far.size(); ++n) ASSERT_EQ(far[n], expected[999 + 3 * n]) << n;
 }
 
 }  // namespace

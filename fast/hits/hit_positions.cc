@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "core/random_source.h"
-#include "cpu/vector_width.h"
+#include "fast/draws/odd_inverse.h"
 
 namespace testgen {
 
@@ -26,7 +26,7 @@ namespace testgen {
 // combination of the coefficients of m^k for k >= j, so from order 6 on
 // (v(6!) = 4) every difference is 0 modulo 2^31: each lane steps on exactly
 // with its differences of orders 0 .. 5.
-static_assert(HitPositions::kLanes == 8 && HitPositions::kOrders == 6);
+static_assert(HitPositions::kSequences == 8 && HitPositions::kOrders == 6);
 
 namespace {
 
@@ -35,22 +35,14 @@ constexpr uint64_t kUnitMask = (uint64_t{1} << 33) - 1;       // modulo 2^33
 constexpr uint32_t kPositionMask = RandomSource::kStateMask;  // modulo 2^31
 constexpr int kPositionBits = 31;
 
-// The inverse of an odd number modulo 2^64: an odd number is its own
-// inverse modulo 8, and each step of Newton's iteration doubles the bits.
-constexpr uint64_t inverse(uint64_t odd) {
-  uint64_t x = odd;
-  for (int n = 0; n < 5; ++n) x *= 2 - odd * x;
-  return x;
-}
-
 // The unit that stands for the value y.
 constexpr uint64_t unitOf(uint64_t y) { return ((kMultiplier - 1) * y + kMultiplier) & kUnitMask; }
 
 // Counts the steps of the generator from one value of y to the others.
 class StepCounter {
  public:
-  explicit StepCounter(uint32_t from) : fromInverse_(inverse(unitOf(from))) {
-    uint64_t power = inverse(kMultiplier) & kUnitMask;
+  explicit StepCounter(uint32_t from) : fromInverse_(inverseOfOdd(unitOf(from))) {
+    uint64_t power = inverseOfOdd(kMultiplier) & kUnitMask;
     for (uint64_t& inversePower : inversePowers_) {
       inversePower = power;
       power = power * power & kUnitMask;
@@ -80,9 +72,9 @@ class StepCounter {
   std::array<uint64_t, kPositionBits> inversePowers_;  // a^-(2^i) modulo 2^33
 };
 
-using Differences = std::array<std::array<uint32_t, HitPositions::kLanes>, HitPositions::kOrders>;
+using Differences = std::array<std::array<uint32_t, HitPositions::kSequences>, HitPositions::kOrders>;
 using WideDifferences =
-    std::array<std::array<uint32_t, HitPositions::kWideLanes>, HitPositions::kOrders>;
+    std::array<std::array<uint32_t, HitPositions::kWideSequences>, HitPositions::kOrders>;
 
 // The differences of the sequences of `values` (lane by lane, values[m] for
 // m = 0 .. kOrders-1) from the values.
@@ -98,18 +90,18 @@ std::array<std::array<uint32_t, kCount>, HitPositions::kOrders> differencesOf(
 }
 
 // The differences of the wide lanes from those of the narrow ones: wide lane
-// r takes narrow lane r at every even step, wide lane r + kLanes at every
+// r takes narrow lane r at every even step, wide lane r + kSequences at every
 // odd one. Their positions are polynomials of no higher degree, so that
 // kOrders differences still step them on exactly.
 WideDifferences widen(Differences d) {
-  constexpr int kLanes = HitPositions::kLanes;
+  constexpr int kSequences = HitPositions::kSequences;
   WideDifferences values{};
   for (int m = 0; m < 2 * HitPositions::kOrders; ++m) {
-    for (int r = 0; r < kLanes; ++r) {
-      values[m / 2][static_cast<size_t>(r + kLanes * (m % 2))] = d[0][r];
+    for (int r = 0; r < kSequences; ++r) {
+      values[m / 2][static_cast<size_t>(r + kSequences * (m % 2))] = d[0][r];
     }
     for (int k = 0; k + 1 < HitPositions::kOrders; ++k) {
-      for (int r = 0; r < kLanes; ++r) d[k][r] += d[k + 1][r];
+      for (int r = 0; r < kSequences; ++r) d[k][r] += d[k + 1][r];
     }
   }
   return differencesOf(values);
@@ -143,11 +135,11 @@ template <bool kSparse>
   const __m256i mask = _mm256_set1_epi32(static_cast<int>(kPositionMask));
   const __m256i limit = _mm256_set1_epi32(static_cast<int>(count));
   size_t n = 0;
-  for (uint32_t t = 0; t < length; t += HitPositions::kLanes) {
+  for (uint32_t t = 0; t < length; t += HitPositions::kSequences) {
     const __m256i position = _mm256_and_si256(d[0], mask);
     uint32_t lanes = static_cast<uint32_t>(
         _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(limit, position))));
-    if (length - t < HitPositions::kLanes) lanes &= (uint32_t{1} << (length - t)) - 1;
+    if (length - t < HitPositions::kSequences) lanes &= (uint32_t{1} << (length - t)) - 1;
     if (!kSparse || lanes != 0) {
       const __m256i order = _mm256_cvtepu8_epi32(
           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPackLanes[lanes])));
@@ -176,10 +168,10 @@ template <bool kSparse>
   const __m512i mask = _mm512_set1_epi32(static_cast<int>(kPositionMask));
   const __m512i limit = _mm512_set1_epi32(static_cast<int>(count));
   size_t n = 0;
-  for (uint32_t t = 0; t < length; t += HitPositions::kWideLanes) {
+  for (uint32_t t = 0; t < length; t += HitPositions::kWideSequences) {
     const __m512i position = _mm512_and_si512(d[0], mask);
     uint32_t lanes = _mm512_cmplt_epu32_mask(position, limit);
-    if (length - t < HitPositions::kWideLanes) lanes &= (uint32_t{1} << (length - t)) - 1;
+    if (length - t < HitPositions::kWideSequences) lanes &= (uint32_t{1} << (length - t)) - 1;
     if (!kSparse || lanes != 0) {
       _mm512_storeu_si512(out + n,
                           _mm512_maskz_compress_epi32(static_cast<__mmask16>(lanes), position));
@@ -200,15 +192,15 @@ size_t findInRunSerially(Differences d, uint32_t length, uint32_t from, uint32_t
                          uint32_t* out) {
   for (uint32_t& position : d[0]) position -= from;
   size_t n = 0;
-  for (uint32_t t = 0; t < length; t += HitPositions::kLanes) {
-    const uint32_t lanes = std::min<uint32_t>(HitPositions::kLanes, length - t);
+  for (uint32_t t = 0; t < length; t += HitPositions::kSequences) {
+    const uint32_t lanes = std::min<uint32_t>(HitPositions::kSequences, length - t);
     for (uint32_t r = 0; r < lanes; ++r) {
       const uint32_t position = d[0][r] & kPositionMask;
       out[n] = position;
       n += position < count;
     }
     for (int k = 0; k + 1 < HitPositions::kOrders; ++k) {
-      for (int r = 0; r < HitPositions::kLanes; ++r) d[k][r] += d[k + 1][r];
+      for (int r = 0; r < HitPositions::kSequences; ++r) d[k][r] += d[k + 1][r];
     }
   }
   return n;
@@ -229,16 +221,12 @@ HitPositions::HitPositions(uint32_t state, DrawTest test, HugePageArena* arena)
     Run run{static_cast<uint32_t>(end - first), {}, {}};
     Differences values;
     for (int m = 0; m < kOrders; ++m) {
-      for (int r = 0; r < kLanes; ++r) values[m][r] = counter.stepsTo(first + r + kLanes * m) - 1;
+      for (int r = 0; r < kSequences; ++r) values[m][r] = counter.stepsTo(first + r + kSequences * m) - 1;
     }
     run.differences = differencesOf(values);
     run.wideDifferences = widen(run.differences);
     runs_.push_back(run);
   }
-}
-
-HitPositions::Hits HitPositions::findSerially(uint64_t from, uint32_t count) {
-  return find(from, count, VectorWidth::kNone);
 }
 
 HitPositions::Hits HitPositions::find(uint64_t from, uint32_t count, VectorWidth width) {
@@ -259,13 +247,13 @@ HitPositions::Hits HitPositions::find(uint64_t from, uint32_t count, VectorWidth
   }
   const auto expected = static_cast<size_t>(values * count >> 31);
   const size_t room =
-      expected + 4 * static_cast<size_t>(std::sqrt(expected)) + longest + kWideLanes;
+      expected + 4 * static_cast<size_t>(std::sqrt(expected)) + longest + kWideSequences;
   if (found_.size() < room) found_.resize(room);
   size_t n = 0;
   for (const Run& run : runs_) {
     // Room for every value of the run, and for the whole vector stored last.
-    if (found_.size() < n + run.length + kWideLanes) {
-      found_.resize(2 * (n + run.length + kWideLanes));
+    if (found_.size() < n + run.length + kWideSequences) {
+      found_.resize(2 * (n + run.length + kWideSequences));
     }
     uint32_t* out = found_.data() + n;
 #if defined(__x86_64__)

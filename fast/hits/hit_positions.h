@@ -20,8 +20,8 @@
 #include <span>
 #include <vector>
 
-#include "cpu/vector_width.h"
-#include "fast/draws/draw_test.h"
+#include "cpu/extensions.h"
+#include "fast/draws/draw_tests.h"
 #include "fast/hits/huge_page_arena.h"
 #include "fast/hits/uninitialized_vector.h"
 
@@ -31,12 +31,12 @@ class HitPositions {
  public:
   // The most draws one call of find() looks at.
   static constexpr uint32_t kMaxCount = uint32_t{1} << 30;
-  // The values of a run are taken in kLanes interleaved sequences, along
+  // The values of a run are taken in kSequences interleaved sequences, along
   // each of which the steps are a polynomial of degree below kOrders; and
   // by AVX-512 vectors in twice as many, whose polynomials are those of
-  // every other value of the kLanes sequences.
-  static constexpr int kLanes = 8;
-  static constexpr int kWideLanes = 2 * kLanes;
+  // every other value of the narrow ones. A vector lane steps one sequence.
+  static constexpr int kSequences = 8;
+  static constexpr int kWideSequences = 2 * kSequences;
   static constexpr int kOrders = 6;
   // Hits are put in order by buckets of 2^kBucketBits draws only: the
   // order within a bucket is left to be made where it is needed.
@@ -64,19 +64,16 @@ class HitPositions {
   // The draws at positions from .. from + count - 1 that meet the test,
   // found with vectors of `width` at most.
   // REQUIRES: count <= kMaxCount; the processor runs `width`.
-  Hits find(uint64_t from, uint32_t count, VectorWidth width = widestVectors());
-
-  // The portable form of find().
-  Hits findSerially(uint64_t from, uint32_t count);
+  Hits find(uint64_t from, uint32_t count, VectorWidth width);
 
  private:
   // The values y of one run, and the positions of the draws with them: lane
   // r holds the repeated differences, of orders 0 .. kOrders-1, of the
-  // positions of the values first + r + kLanes m over m.
+  // positions of the values first + r + kSequences m over m.
   struct Run {
     uint32_t length;
-    std::array<std::array<uint32_t, kLanes>, kOrders> differences;
-    std::array<std::array<uint32_t, kWideLanes>, kOrders> wideDifferences;
+    std::array<std::array<uint32_t, kSequences>, kOrders> differences;
+    std::array<std::array<uint32_t, kWideSequences>, kOrders> wideDifferences;
   };
 
   std::vector<Run> runs_;

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "core/random_source.h"
-#include "cpu/vector_width.h"
+#include "cpu/extensions.h"
 #include "fast/draws/draw_lanes.h"
+#include "fast/draws/odd_inverse.h"
+#include "testing/extension_levels.h"
 
 namespace testgen {
 
@@ -31,8 +33,7 @@ std::vector<uint32_t> hitsOneByOne(uint32_t state, DrawTest test, uint64_t from,
 // The state after which the generator's y is `y`: y = a (state - 1) + a =
 // a state, so that state = y / a.
 uint32_t stateBefore(uint32_t y) {
-  uint32_t inverse = RandomSource::kMultiplier;  // 1/a modulo 2^32, by Newton's iteration
-  for (int n = 0; n < 5; ++n) inverse *= 2 - RandomSource::kMultiplier * inverse;
+  const uint32_t inverse = static_cast<uint32_t>(inverseOfOdd(RandomSource::kMultiplier));
   return (inverse * y) & RandomSource::kStateMask;
 }
 
@@ -91,11 +92,10 @@ TEST(HitPositionsTest, SameAsMakingEveryDraw) {
     const std::vector<uint32_t> expected = hitsOneByOne(c.state, c.test, c.from, c.count);
     HugePageArena arena;
     HitPositions positions(c.state, c.test, &arena);
-    for (VectorWidth width : vectorWidths()) {
-      SCOPED_TRACE(static_cast<int>(width));
+    for (VectorWidth width : testedWidths()) {
+      SCOPED_TRACE(describe(width));
       EXPECT_EQ(inOrder(positions.find(c.from, c.count, width)), expected);
     }
-    EXPECT_EQ(inOrder(positions.findSerially(c.from, c.count)), expected);
   }
 }
 

@@ -4,7 +4,6 @@
 #include <limits>
 #include <span>
 
-#include "cpu/vector_width.h"
 #include "fast/draws/draw_lanes.h"
 
 namespace testgen {
@@ -42,7 +41,7 @@ constexpr size_t kRankLanes = 8;
 // after the last whole vector, which changes from bucket to bucket, is no
 // branch either.
 // REQUIRES: no two values are equal, as no two hits are; all are below 2^31.
-void sortDistinct(uint32_t* first, uint32_t* last) {
+void sortDistinct(uint32_t* first, uint32_t* last, VectorWidth width) {
   const size_t n = static_cast<size_t>(last - first);
   if (n > kMaxRanked) {
     std::sort(first, last);
@@ -53,7 +52,7 @@ void sortDistinct(uint32_t* first, uint32_t* last) {
   std::copy(first, last, values);
   std::fill(values + n, values + padded, std::numeric_limits<int32_t>::max());
 #if defined(__x86_64__)
-  if (widestVectors() != VectorWidth::kNone) return rankIntoAvx2(values, n, padded, first);
+  if (width >= VectorWidth::kAvx2) return rankIntoAvx2(values, n, padded, first);
 #endif
   rankInto(values, n, padded, first);
 }
@@ -68,7 +67,7 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
     // whole search; hits before `from` are never asked for again.
     windowStart_ = from;
     windowEnd_ = from + window_;
-    hits_ = positions.find(windowStart_, window_);
+    hits_ = positions.find(windowStart_, window_, width_);
     if (leading_.test.tests()) keepLedHits();
     sortedBuckets_ = 0;
     sortedEnd_ = 0;
@@ -92,7 +91,8 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
   uint32_t* offsets = hits_.offsets.data();
   for (; sortedBuckets_ <= lastBucket && sortedBuckets_ < hits_.bucketEnds.size();
        ++sortedBuckets_) {
-    sortDistinct(offsets + bucketStart(sortedBuckets_), offsets + hits_.bucketEnds[sortedBuckets_]);
+    sortDistinct(offsets + bucketStart(sortedBuckets_), offsets + hits_.bucketEnds[sortedBuckets_],
+                 width_);
   }
   const std::span<const uint32_t> hits = hits_.offsets;
   while (nextHit_ < hits.size() && hits[nextHit_] < first) ++nextHit_;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "fast/draws/draw_test.h"
+#include "fast/draws/draw_tests.h"
 #include "fast/hits/hit_positions.h"
 #include "fast/hits/stepped_hits.h"
 
@@ -18,9 +18,7 @@ namespace testgen {
 
 class RareHits {
  public:
-  // The smallest bound of a rare test: its hits are at most one draw in
-  // about 400.
-  static constexpr uint16_t kMinBound = 400;
+  static constexpr uint16_t kMinBound = kMinRareBound;
   // The draws whose hits are found at a time, by default: one window holds
   // the largest pictures, about 2 * 10^8 draws, for each time that every
   // value of the test's runs is stepped; it keeps at most one hit in 1000
@@ -34,14 +32,20 @@ class RareHits {
   static constexpr uint16_t kMinWindowBound = 1000;
 
   // Position 0 is the draw after the one that left a random source at
-  // `state`; hits are found `window` draws at a time, and kept in `arena`
-  // where one is given. Where `leading` tests, a draw is a hit only when the
-  // draw leading.distance before it meets leading.test as well.
+  // `state`; hits are found `window` draws at a time, with vectors of
+  // `width` at most, and kept in `arena` where one is given. Where `leading`
+  // tests, a draw is a hit only when the draw leading.distance before it
+  // meets leading.test as well.
   // REQUIRES: test.bound >= kMinBound, 1 <= window <= HitPositions::kMaxCount;
-  // no leading test, or test.bound >= kMinWindowBound and leading.test.bound >= 2.
-  RareHits(uint32_t state, DrawTest test, uint32_t window = kWindow, HugePageArena* arena = nullptr,
-           LeadingDraw leading = {})
-      : stepped_(state, test), test_(test), window_(window), state_(state), leading_(leading) {
+  // no leading test, or test.bound >= kMinWindowBound and leading.test.bound >= 2;
+  // the processor runs `width`.
+  RareHits(uint32_t state, DrawTest test, VectorWidth width, uint32_t window = kWindow,
+           HugePageArena* arena = nullptr, LeadingDraw leading = {})
+      : stepped_(state, test, width),
+        width_(width),
+        window_(window),
+        state_(state),
+        leading_(leading) {
     if (test.bound >= kMinWindowBound) positions_.emplace(state, test, arena);
   }
   RareHits(const RareHits&) = delete;
@@ -57,8 +61,6 @@ class RareHits {
     const uint64_t values = (32768u - test.value) / test.bound + 1;
     return 2 * sizeof(uint32_t) * (values * window >> 15);
   }
-
-  DrawTest test() const { return test_; }
 
   // The first position p in [from, end) of a hit that lies `offset` draws
   // past a multiple of `stride` from `from`, or `end` when there is none.
@@ -142,7 +144,7 @@ class RareHits {
 
   std::optional<HitPositions> positions_;  // for tests whose hits are found by window
   SteppedHits stepped_;                    // for the others
-  DrawTest test_;
+  VectorWidth width_;
   uint32_t window_;
   uint64_t windowStart_ = 0;  // of the first draw of the window whose hits are found
   uint64_t windowEnd_ = 0;    // of the draw after it; equal to windowStart_ before the first

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/random_source.h"
+#include "testing/extension_levels.h"
 
 namespace testgen {
 
@@ -45,22 +46,25 @@ TEST(RareHitsTest, SameAsMakingEveryDraw) {
     }
     const DrawTest test = c.test;
     for (uint32_t window : {9973u, RareHits::kWindow}) {
-      SCOPED_TRACE(testing::Message() << "test " << test.bound << ", " << test.value << " led by "
-                                      << c.leading.test.bound << ", " << c.leading.test.value
-                                      << " at " << c.leading.distance << ", window " << window);
-      RareHits hits(kSeed, test, window, nullptr, c.leading);
-      uint64_t from = 0;
-      for (int round = 0; from + 4000 < kDraws; ++round) {
-        const uint32_t stride = 1 + static_cast<uint32_t>(round / 4) % 3;
-        const uint32_t offset = static_cast<uint32_t>(round / 12) % stride;
-        const uint64_t end = from + static_cast<uint64_t>(round) * 104729 % 4000;
-        uint64_t expected = from + offset;
-        while (expected < end && !met[expected]) expected += stride;
-        ASSERT_EQ(hits.next(from, end, stride, offset), std::min(expected, end))
-            << "round " << round << ", from " << from;
-        // Now and then a jump past whole buckets of hits, as between paste runs.
-        const uint64_t step = static_cast<uint64_t>(round) * 7 % 500;
-        from += round % 50 == 49 ? 150000 : round % 2 == 0 ? step * stride : step;
+      for (VectorWidth width : testedWidths()) {
+        SCOPED_TRACE(testing::Message()
+                     << "test " << test.bound << ", " << test.value << " led by "
+                     << c.leading.test.bound << ", " << c.leading.test.value << " at "
+                     << c.leading.distance << ", window " << window << ", " << describe(width));
+        RareHits hits(kSeed, test, width, window, nullptr, c.leading);
+        uint64_t from = 0;
+        for (int round = 0; from + 4000 < kDraws; ++round) {
+          const uint32_t stride = 1 + static_cast<uint32_t>(round / 4) % 3;
+          const uint32_t offset = static_cast<uint32_t>(round / 12) % stride;
+          const uint64_t end = from + static_cast<uint64_t>(round) * 104729 % 4000;
+          uint64_t expected = from + offset;
+          while (expected < end && !met[expected]) expected += stride;
+          ASSERT_EQ(hits.next(from, end, stride, offset), std::min(expected, end))
+              << "round " << round << ", from " << from;
+          // Now and then a jump past whole buckets of hits, as between paste runs.
+          const uint64_t step = static_cast<uint64_t>(round) * 7 % 500;
+          from += round % 50 == 49 ? 150000 : round % 2 == 0 ? step * stride : step;
+        }
       }
     }
   }

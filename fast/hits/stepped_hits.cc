@@ -29,8 +29,8 @@ uint16_t upperOf(uint32_t y) { return static_cast<uint16_t>(((y & kStateMask) + 
 
 // Four vectors of eight lanes: the multiplications of a step, whose
 // latency the search waits for, are four independent ones.
-constexpr uint32_t kLanes = 32;
-constexpr size_t kVectors = kLanes / 8;
+constexpr uint32_t kGridLanes = 32;
+constexpr size_t kVectors = kGridLanes / 8;
 
 // For each stride, the jumps from the grid's first draw to each lane's,
 // drawOf(lane) draws of the grid on, and the leap of every lane kCount
@@ -57,11 +57,11 @@ constexpr std::array<LaneJumps<kCount>, StridedTest::kMaxStride> laneJumps(DrawO
   return table;
 }
 
-constexpr auto kLaneJumps = laneJumps<kLanes>([](uint32_t lane) { return lane; });
+constexpr auto kGridLaneJumps = laneJumps<kGridLanes>([](uint32_t lane) { return lane; });
 
 // The y of lanes k .. k + 7, from the grid's first y.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i firstDraws(
-    uint32_t y, const LaneJumps<kLanes>& jumps, size_t k) {
+    uint32_t y, const LaneJumps<kGridLanes>& jumps, size_t k) {
   const __m256i multipliers =
       _mm256_load_si256(reinterpret_cast<const __m256i*>(jumps.multipliers.data() + k));
   const __m256i increments =
@@ -71,16 +71,16 @@ constexpr auto kLaneJumps = laneJumps<kLanes>([](uint32_t lane) { return lane; }
 }
 
 // Lane k holds the draw at first + k * stride; a step moves every lane
-// kLanes draws of the grid on with one multiplication.
-template <int kHits>
+// kGridLanes draws of the grid on with one multiplication.
+template <VectorForm kForm>
 [[gnu::target("avx2")]] uint64_t nextAvx2(uint32_t y, uint64_t first, uint64_t end, uint32_t stride,
                                           const VectorTest& vector, DrawTest test) {
-  const LaneJumps<kLanes>& jumps = kLaneJumps[stride - 1];
+  const LaneJumps<kGridLanes>& jumps = kGridLaneJumps[stride - 1];
   __m256i lanes[kVectors];
   for (size_t v = 0; v < kVectors; ++v) lanes[v] = firstDraws(y, jumps, 8 * v);
   const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(jumps.leap.multiplier));
   const __m256i increment = _mm256_set1_epi32(static_cast<int>(jumps.leap.increment));
-  for (uint64_t p = first; p < end; p += uint64_t{kLanes} * stride) {
+  for (uint64_t p = first; p < end; p += uint64_t{kGridLanes} * stride) {
     // Two bits a lane, sixteen lanes a half. Packing works on 128-bit
     // halves; the permutation puts the lanes back in order.
     uint64_t met = 0;
@@ -89,7 +89,7 @@ template <int kHits>
           _mm256_packus_epi32(upperHalves(lanes[2 * half]), upperHalves(lanes[2 * half + 1])),
           0xD8);
       met |=
-          uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(meets<kHits>(uppers, vector, test)))}
+          uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(meets<kForm>(uppers, vector, test)))}
           << (32 * half);
     }
     if (met != 0) {
@@ -106,9 +106,9 @@ template <int kHits>
 // lanes into one of 16-bit ones takes four lanes of each from every 128-bit
 // block in turn: lane 4b + t of vector 2h + s holds the draw 32h + 8b + 4s + t
 // of the grid, so that the packed lanes come out in the grid's order.
-constexpr uint32_t kWideLanes = 64;
+constexpr uint32_t kWideGridLanes = 64;
 
-constexpr auto kWideLaneJumps = laneJumps<kWideLanes>([](uint32_t lane) {
+constexpr auto kWideGridLaneJumps = laneJumps<kWideGridLanes>([](uint32_t lane) {
   const uint32_t vector = lane / 16;
   const uint32_t block = lane % 16 / 4;
   return 32 * (vector / 2) + 8 * block + 4 * (vector % 2) + lane % 4;
@@ -122,13 +122,13 @@ constexpr auto kWideLaneJumps = laneJumps<kWideLanes>([](uint32_t lane) {
   return _mm512_maskz_srli_epi32(0xFFFF, _mm512_add_epi32(masked, _mm512_set1_epi32(1)), 16);
 }
 
-template <int kHits>
+template <VectorForm kForm>
 [[gnu::target("avx512f,avx512bw")]] uint64_t nextAvx512(uint32_t y, uint64_t first, uint64_t end,
                                                         uint32_t stride, const VectorTest& vector,
                                                         DrawTest test) {
-  const LaneJumps<kWideLanes>& jumps = kWideLaneJumps[stride - 1];
-  __m512i lanes[kWideLanes / 16];
-  for (size_t v = 0; v < kWideLanes / 16; ++v) {
+  const LaneJumps<kWideGridLanes>& jumps = kWideGridLaneJumps[stride - 1];
+  __m512i lanes[kWideGridLanes / 16];
+  for (size_t v = 0; v < kWideGridLanes / 16; ++v) {
     lanes[v] =
         _mm512_add_epi32(_mm512_mullo_epi32(_mm512_set1_epi32(static_cast<int>(y)),
                                             _mm512_load_si512(jumps.multipliers.data() + 16 * v)),
@@ -136,13 +136,13 @@ template <int kHits>
   }
   const __m512i multiplier = _mm512_set1_epi32(static_cast<int>(jumps.leap.multiplier));
   const __m512i increment = _mm512_set1_epi32(static_cast<int>(jumps.leap.increment));
-  for (uint64_t p = first; p < end; p += uint64_t{kWideLanes} * stride) {
+  for (uint64_t p = first; p < end; p += uint64_t{kWideGridLanes} * stride) {
     const __m512i low =
         _mm512_packus_epi32(upperHalvesAvx512(lanes[0]), upperHalvesAvx512(lanes[1]));
     const __m512i high =
         _mm512_packus_epi32(upperHalvesAvx512(lanes[2]), upperHalvesAvx512(lanes[3]));
-    const uint64_t met = uint64_t{meetsAvx512<kHits>(low, vector, test)} |
-                         uint64_t{meetsAvx512<kHits>(high, vector, test)} << 32;
+    const uint64_t met = uint64_t{meetsAvx512<kForm>(low, vector, test)} |
+                         uint64_t{meetsAvx512<kForm>(high, vector, test)} << 32;
     if (met != 0) {
       const uint64_t hit = p + uint64_t{stride} * static_cast<uint32_t>(__builtin_ctzll(met));
       return hit < end ? hit : end;
@@ -155,35 +155,35 @@ template <int kHits>
 
 #endif
 
+// One draw after the other.
+uint64_t nextSerially(uint32_t state, DrawTest test, uint64_t from, uint64_t end, uint32_t stride,
+                      uint32_t offset) {
+  const DrawJump step = drawJump(stride);
+  const uint64_t first = from + offset;
+  uint32_t y = stateAfterDraws(state, first + 1) - 1;
+  for (uint64_t p = first; p < end; p += stride) {
+    if (test.metBy(upperOf(y))) return p;
+    y = step.multiplier * y + step.increment;
+  }
+  return end;
+}
+
 }  // namespace
 
-uint64_t SteppedHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset,
-                           VectorWidth width) const {
+uint64_t SteppedHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) const {
 #if defined(__x86_64__)
   const uint64_t first = from + offset;
-  if (first < end && width != VectorWidth::kNone) {
+  if (first < end && width_ != VectorWidth::kPortable) {
     const uint32_t y = stateAfterDraws(state_, first + 1) - 1;
     uint64_t hit = end;
-    visitVectorTest(vector_, [&]<int kHits>(const VectorTest& vector) {
-      hit = width == VectorWidth::kAvx512 ? nextAvx512<kHits>(y, first, end, stride, vector, test_)
-                                          : nextAvx2<kHits>(y, first, end, stride, vector, test_);
+    visitVectorTest(vector_, [&]<VectorForm kForm>(const VectorTest& vector) {
+      hit = width_ == VectorWidth::kAvx512 ? nextAvx512<kForm>(y, first, end, stride, vector, test_)
+                                           : nextAvx2<kForm>(y, first, end, stride, vector, test_);
     });
     return hit;
   }
 #endif
-  return nextSerially(from, end, stride, offset);
-}
-
-uint64_t SteppedHits::nextSerially(uint64_t from, uint64_t end, uint32_t stride,
-                                   uint32_t offset) const {
-  const DrawJump step = drawJump(stride);
-  const uint64_t first = from + offset;
-  uint32_t y = stateAfterDraws(state_, first + 1) - 1;
-  for (uint64_t p = first; p < end; p += stride) {
-    if (test_.metBy(upperOf(y))) return p;
-    y = step.multiplier * y + step.increment;
-  }
-  return end;
+  return nextSerially(state_, test_, from, end, stride, offset);
 }
 
 }  // namespace testgen

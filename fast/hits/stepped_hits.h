@@ -8,32 +8,25 @@
 
 #include <cstdint>
 
-#include "cpu/vector_width.h"
-#include "fast/draws/draw_test.h"
-#include "fast/draws/vector_draw_test.h"
+#include "cpu/extensions.h"
+#include "fast/draws/draw_tests.h"
+#include "fast/draws/vector_draw_tests.h"
 
 namespace testgen {
 
 class SteppedHits {
  public:
   // Position 0 is the draw after the one that left a random source at
-  // `state`. REQUIRES: test.tests().
-  SteppedHits(uint32_t state, DrawTest test)
-      : state_(state), test_(test), vector_(vectorTestOf(test)), width_(widestVectors()) {}
+  // `state`; the draws are made with vectors of `width` at most.
+  // REQUIRES: test.tests(); the processor runs `width`.
+  SteppedHits(uint32_t state, DrawTest test, VectorWidth width)
+      : state_(state), test_(test), vector_(vectorTestOf(test)), width_(width) {}
 
   // The first position p in [from, end) of a hit that lies `offset` draws
   // past a multiple of `stride` from `from`, or `end` when there is none.
   // The work grows with the draws of the grid up to the hit.
   // REQUIRES: offset < stride <= StridedTest::kMaxStride.
-  uint64_t next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) const {
-    return next(from, end, stride, offset, width_);
-  }
-  // next() in vectors of `width`, which the processor runs.
-  uint64_t next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset,
-                VectorWidth width) const;
-
-  // The portable form of next(), one draw after the other.
-  uint64_t nextSerially(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) const;
+  uint64_t next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) const;
 
  private:
   uint32_t state_;

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "core/file_writer.h"
-#include "core/row_window.h"
+#include "fast/output/stand_in_window.h"
 
 namespace testgen {
 
 class RingLines {
  public:
-  using CellChange = RowWindow::CellChange;
+  using CellChange = StandInWindow::CellChange;
 
   // The quiet lines of a recipe repeat after 1, 2 or 4 rows, which all
   // divide this many.
@@ -37,7 +37,7 @@ class RingLines {
   RingLines(FileWriter& file, size_t length);
 
   // Appends `line` with the digits of `changes` in place of its own.
-  // REQUIRES: changes.size() <= RowWindow::kMaxChanges, columns 1 .. length - 2.
+  // REQUIRES: changes.size() <= StandInWindow::kMaxChanges, columns 1 .. length - 2.
   void append(const char* line, std::span<const CellChange> changes) {
     Place& place = nextPlace();
     char* space = file_.appendSpace(length_);
@@ -80,7 +80,7 @@ class RingLines {
     // made none, the line end as it stands. Set by keep() before the place
     // can be found again.
     size_t changeCount = 1;
-    std::array<CellChange, RowWindow::kMaxChanges> changes;
+    std::array<CellChange, StandInWindow::kMaxChanges> changes;
 
     void keep(std::span<const CellChange> kept, CellChange none) {
       changeCount = std::max<size_t>(kept.size(), 1);
@@ -107,6 +107,16 @@ class RingLines {
   size_t placeCount_;          // places_.size(), without a division on every row
   size_t next_ = 0;
 };
+
+// Appends the oldest row of the window and its line end: as the line that
+// stands in for it, where one does.
+inline void appendOldestRow(StandInWindow& window, RingLines& lines) {
+  if (const char* line = window.oldestStandIn()) {
+    lines.append(line, window.oldestChanges());
+  } else {
+    lines.appendRow(window.oldest());
+  }
+}
 
 }  // namespace testgen
 

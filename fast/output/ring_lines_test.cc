@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/program_run.h"
@@ -78,6 +80,36 @@ TEST(RingLinesTest, RingIsWholePeriodsOfLinesFillingABlock) {
     EXPECT_GE(ring, FileWriter::kBlockSize) << length;
     EXPECT_LT(ring - RingLines::kLinePeriod * length, FileWriter::kBlockSize) << length;
   }
+}
+
+// Rows standing in with changes at the first and last columns, unchanged,
+// and held in their slot, through a writer whose blocks of 20 bytes end
+// inside the third and the fifth of these lines of 8 bytes, and whose ring
+// holds three of them.
+TEST(AppendOldestRowTest, WritesTheLineWithItsChanges) {
+  TemporaryDirectory folder;
+  const std::string path = folder.file("rows");
+  FileWriter file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), "rows", 20, false, 0,
+                  24);
+  RingLines lines(file, 8);
+  const std::string line = "000000\r\n";
+  StandInWindow window(1, VectorWidth::kPortable);
+  ASSERT_TRUE(window.allocated());
+  const auto pass = [&](std::initializer_list<std::pair<int, char>> cells) {
+    window.standIn(line.data(), 6);
+    for (const auto& [column, digit] : cells) window.setCell(column, digit);
+    appendOldestRow(window, lines);
+    window.rotate();
+  };
+  pass({{1, '1'}, {6, '1'}});
+  pass({});
+  pass({{3, '1'}, {4, '1'}});
+  pass({{5, '1'}, {2, '1'}});  // right to left: the row is in its slot
+  pass({{1, '1'}, {6, '1'}});
+  file.close();
+  ASSERT_TRUE(file.ok());
+  EXPECT_EQ(readFile(path), "100001\r\n000000\r\n001100\r\n010010\r\n100001\r\n");
+  EXPECT_EQ(line, "000000\r\n");
 }
 
 }  // namespace

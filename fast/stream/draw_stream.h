@@ -17,30 +17,16 @@
 #include <optional>
 
 #include "core/random_source.h"
-#include "cpu/vector_width.h"
+#include "cpu/extensions.h"
 #include "fast/draws/draw_lanes.h"
-#include "fast/draws/draw_test.h"
+#include "fast/draws/draw_tests.h"
 #include "fast/draws/drawn_digits.h"
-#include "fast/draws/vector_draw_test.h"
+#include "fast/draws/hit_bitmaps.h"
+#include "fast/draws/vector_draw_tests.h"
 #include "fast/hits/huge_page_arena.h"
 #include "fast/hits/rare_hits.h"
 
 namespace testgen {
-
-// Writes the upper halves of the next `count` draws of the generator with
-// `state` into `out` (the value each draw reduces modulo its bound, 0 ..
-// 32768), one draw after the other, and leaves `state` as if those draws
-// had been made.
-void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count);
-
-// A test of the draw at `offset` in each quiet cell whose hit does not make
-// the cell an event: the cell makes its draws as any other, and only shows
-// another digit.
-struct ShownTest {
-  DrawTest test;
-  int offset = -1;  // none where negative
-  bool operator==(const ShownTest&) const = default;
-};
 
 // The cells of a walk whose draw meets its ShownTest, by their place among
 // the cells walked (0 for the first), from left to right.
@@ -71,11 +57,15 @@ class DrawStream {
   // about as much as 64 ordinary ones, whose 256 KiB it replaces.
   static constexpr uint64_t kMinHugePageBytes = uint64_t{256} << 10;
 
-  // Continues where a random source with `state` stands. `expectedDraws`,
-  // about how many draws the stream will make, sets the windows in which
-  // the hits of rare tests are found at a time: no longer than needed.
-  explicit DrawStream(uint32_t state, uint64_t expectedDraws = RareHits::kWindow)
+  // Continues where a random source with `state` stands, computing with
+  // `extensions`. `expectedDraws`, about how many draws the stream will
+  // make, sets the windows in which the hits of rare tests are found at a
+  // time: no longer than needed.
+  // REQUIRES: the processor runs `extensions`.
+  DrawStream(uint32_t state, const Extensions& extensions,
+             uint64_t expectedDraws = RareHits::kWindow)
       : start_(state),
+        extensions_(extensions),
         rareWindow_(static_cast<uint32_t>(
             std::clamp<uint64_t>(expectedDraws, kMinRareWindow, RareHits::kWindow))),
         random_(state) {
@@ -101,8 +91,8 @@ class DrawStream {
   // into `row`, one cell a byte.
   // REQUIRES: every test of `marks` has a bound of RareHits::kMinBound or
   // more, and cells * marks.stride <= kMaxReserve.
-  size_t skipQuietCells(const StridedTest& marks, size_t cells, int digit = -1,
-                        char* row = nullptr) {
+  size_t skipQuietCells(const StridedTest& marks, size_t cells,
+                        std::optional<int> digit = std::nullopt, char* row = nullptr) {
     // Most calls pass cells that lie before the next cell with a hit that
     // the last search found ahead, on the same grid of cells, or end at
     // that cell: they need no search of their own.
@@ -189,6 +179,9 @@ class DrawStream {
     return static_cast<size_t>(hits.next(base_ + from, base_ + to, 1, 0) - base_);
   }
 
+  // The extensions the stream computes with, which walks over its draws use too.
+  const Extensions& extensions() const { return extensions_; }
+
   // Makes the draws before `position` without looking at them.
   // REQUIRES: next position <= position <= the end of the last reserve().
   void advanceTo(size_t position) { next_ = position; }
@@ -226,7 +219,8 @@ class DrawStream {
   static constexpr uint64_t kSearchAhead = uint64_t{1} << 18;
   static_assert(kSearchAhead <= kMinRareWindow);
 
-  size_t searchQuietCells(const StridedTest& marks, size_t cells, int digit, char* row);
+  size_t searchQuietCells(const StridedTest& marks, size_t cells, std::optional<int> digit,
+                          char* row);
   // The shown cells of the `passed` cells from position `from` on, which
   // skipQuietCells passed, and a search for the next one ahead of them.
   size_t findShownCells(uint64_t from, uint32_t stride, const ShownTest& shown, size_t passed);
@@ -242,8 +236,8 @@ class DrawStream {
   }
   // Makes the draws of `cells` quiet cells of `stride` draws, writing their
   // drawn digits where `digit` is an offset.
-  void passCells(uint32_t stride, size_t cells, int digit, char* row) {
-    if (digit >= 0) writeDrawnDigits(stride, cells, digit, row);
+  void passCells(uint32_t stride, size_t cells, std::optional<int> digit, char* row) {
+    if (digit) writeDrawnDigits(stride, cells, *digit, row);
     position_ += cells * stride;
   }
   void writeDrawnDigits(uint32_t stride, size_t cells, int digit, char* row);
@@ -298,6 +292,7 @@ class DrawStream {
 
   // Positions in the stream count the draws from the first one on.
   uint32_t start_;  // the state before position 0
+  Extensions extensions_;
   uint32_t rareWindow_;
   bool computed_ = true;
   // While computed_: the draws of the buffer, from position base_ on.
@@ -343,40 +338,6 @@ class DrawStream {
   size_t testsKnown_ = 0;
   ParityHits parityHits_;
 };
-
-// Writes words [firstWord, endWord) of `bits`: bit p is set when draw p
-// meets test.at(p, phase), and p < count; with vectors of `width` at most.
-// REQUIRES: `upper` readable up to draw 64 * endWord; the processor runs `width`.
-void findHits(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
-              size_t firstWord, size_t endWord, uint64_t* bits,
-              VectorWidth width = widestVectors());
-
-// findHits for a test prepared once for many calls.
-void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
-              size_t firstWord, size_t endWord, uint64_t* bits,
-              VectorWidth width = widestVectors());
-
-// Writes words [firstWord, endWord) of `bits` for the draws of one parity:
-// bit k of word w is set when draw 64 w + 2 k + parity meets test, whose
-// vector form is `vector`, and lies below count; with vectors of AVX-512
-// where `width` is that, else one draw after the other.
-// REQUIRES: `upper` readable up to draw 64 * endWord; the processor runs `width`.
-void findParityHits(const uint16_t* upper, size_t count, DrawTest test, const VectorTest& vector,
-                    size_t parity, size_t firstWord, size_t endWord, uint32_t* bits,
-                    VectorWidth width = widestVectors());
-
-// Writes words [firstWord, endWord) of `even` and `odd`: bit k of word w is
-// bit 2k of bits[w], or bit 2k + 1. REQUIRES: the processor runs `width`.
-void splitByParity(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,
-                   uint32_t* odd, VectorWidth width = widestVectors());
-
-// The portable form of splitByParity.
-void splitByParitySerially(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,
-                           uint32_t* odd);
-
-// The portable form of findHits, one draw after the other.
-void findHitsSerially(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
-                      size_t firstWord, size_t endWord, uint64_t* bits);
 
 }  // namespace testgen
 

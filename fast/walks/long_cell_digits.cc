@@ -6,8 +6,6 @@
 #include <immintrin.h>
 #endif
 
-#include "cpu/vector_width.h"
-
 namespace testgen {
 
 namespace {
@@ -57,21 +55,13 @@ template <size_t (*kWriteChunk)(const uint16_t*, uint64_t, char*)>
 
 #endif
 
-// Where AVX-512 is there, so are the bit extraction and count it takes.
-bool hasAvx512Digits() {
-#if defined(__x86_64__)
-  return processorRuns(Extension::kBmi2) && processorRuns(Extension::kPopcnt);
-#else
-  return false;
-#endif
-}
-
 }  // namespace
 
 size_t writeLongCellDigits(const uint16_t* draws, const uint64_t* longCells, size_t chunks,
-                           char* column, VectorWidth width) {
+                           char* column, const Extensions& extensions) {
 #if defined(__x86_64__)
-  if (width == VectorWidth::kAvx512 && hasAvx512Digits()) {
+  // The vector form takes the bit extraction and count too.
+  if (extensions.vectors == VectorWidth::kAvx512 && extensions.bmi2 && extensions.popcnt) {
     return writeChunksAvx512(draws, longCells, chunks, column);
   }
 #endif

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cpu/vector_width.h"
+#include "cpu/extensions.h"
 
 namespace testgen {
 
@@ -19,14 +19,14 @@ namespace testgen {
 // REQUIRES: no two long cells at neighbouring places; draws[-1 .. 126] readable.
 size_t writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, char* column);
 
-// The same for `chunks` consecutive chunks, with vectors of `width` at
-// most: chunk c has the long cells longCells[c], the draws from draws +
-// 128 c on, and the columns from where those of chunk c - 1 end, 64 less
-// its long cells after its first. Returns the number of long cells.
+// The same for `chunks` consecutive chunks, with `extensions`: chunk c has
+// the long cells longCells[c], the draws from draws + 128 c on, and the
+// columns from where those of chunk c - 1 end, 64 less its long cells after
+// its first. Returns the number of long cells.
 // REQUIRES: what writeLongCellDigitsSerially requires of each chunk; the
-// processor runs `width`.
+// processor runs `extensions`.
 size_t writeLongCellDigits(const uint16_t* draws, const uint64_t* longCells, size_t chunks,
-                           char* column, VectorWidth width = widestVectors());
+                           char* column, const Extensions& extensions);
 
 }  // namespace testgen
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/random_source.h"
+#include "testing/extension_levels.h"
 
 namespace testgen {
 
@@ -31,10 +32,10 @@ std::string writtenSerially(const Draws& draws, uint64_t longCells) {
   return row;
 }
 
-// The same, as the walk writes chunks with vectors of `width`.
-std::string written(VectorWidth width, const Draws& draws, uint64_t longCells) {
+// The same, as the walk writes chunks with the extensions of `level`.
+std::string written(const Extensions& level, const Draws& draws, uint64_t longCells) {
   std::string row(kPlaces + 1, '.');
-  const size_t count = writeLongCellDigits(draws.places(), &longCells, 1, row.data(), width);
+  const size_t count = writeLongCellDigits(draws.places(), &longCells, 1, row.data(), level);
   EXPECT_EQ(count, static_cast<size_t>(__builtin_popcountll(longCells))) << longCells;
   return row;
 }
@@ -64,8 +65,9 @@ TEST(LongCellDigitsTest, DigitsLandLeftOfTheHiddenPlaces) {
   for (const Case& c : cases) {
     const std::string expected = c.row + std::string(kPlaces + 1 - c.row.size(), '.');
     EXPECT_EQ(writtenSerially(draws, c.longCells), expected) << c.longCells;
-    for (VectorWidth width : vectorWidths()) {
-      EXPECT_EQ(written(width, draws, c.longCells), expected) << c.longCells;
+    for (const Extensions& level : testedLevels()) {
+      EXPECT_EQ(written(level, draws, c.longCells), expected)
+          << c.longCells << ", " << describe(level.vectors);
     }
   }
 }
@@ -83,8 +85,8 @@ TEST(LongCellDigitsTest, AgreesWithTheReferenceOnDrawnPlaces) {
         longCells |= uint64_t{1} << place;
       }
     }
-    for (VectorWidth width : vectorWidths()) {
-      ASSERT_EQ(written(width, draws, longCells), writtenSerially(draws, longCells))
+    for (const Extensions& level : testedLevels()) {
+      ASSERT_EQ(written(level, draws, longCells), writtenSerially(draws, longCells))
           << "round " << round << ", long cells " << std::hex << longCells;
     }
   }
@@ -108,11 +110,11 @@ TEST(LongCellDigitsTest, ChunksFollowOnFromTheColumnsBefore) {
   // 61 on, its place 3 at 64; the third from 61 + 63 on.
   EXPECT_EQ(expected.substr(0, 66), "00" + std::string(59, '.') + "1..1.");
   EXPECT_EQ(expected[124], '0');
-  for (VectorWidth width : vectorWidths()) {
+  for (const Extensions& level : testedLevels()) {
     std::string row(3 * kPlaces, '.');
-    EXPECT_EQ(writeLongCellDigits(draws.data() + 1, longCells.data(), kChunks, row.data(), width),
+    EXPECT_EQ(writeLongCellDigits(draws.data() + 1, longCells.data(), kChunks, row.data(), level),
               5u);
-    EXPECT_EQ(row, expected) << static_cast<int>(width);
+    EXPECT_EQ(row, expected) << describe(level.vectors);
   }
 }
 

@@ -1,8 +1,12 @@
-#include "fast/walks/cell_scanner.h"
+#include "fast/walks/quiet_walks.h"
+
+#include "fast/walks/serial_walk.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "testing/extension_levels.h"
 
 namespace testgen {
 
@@ -43,25 +47,29 @@ constexpr CellPattern kOnlyShown = withShownDigit(cellPattern({{5000, 0}}), 0, '
 // after each walk made by hand: the walks must agree on the cells, the
 // digits, the shown cells and the draws made.
 void expectSameWalks(const CellPattern& pattern, const char* name) {
-  DrawStream fast(36796489);
-  DrawStream serial(36796489);
-  for (int round = 0; round < 3000; ++round) {
-    const size_t cells = static_cast<size_t>(round) * 7919 % 1001;
-    std::string fastRow(cells, '.');
-    std::string serialRow(cells, '.');
-    ShownCells fastShown;
-    ShownCells serialShown;
-    const size_t fastWalked = walkQuietCells(fast, pattern, cells, fastRow.data());
-    if (pattern.showsDigits()) fastShown = fast.shownCells();
-    const size_t serialWalked =
-        walkQuietCellsSerially(serial, pattern, cells, serialRow.data(), serialShown);
-    ASSERT_EQ(fastWalked, serialWalked) << name << ", round " << round;
-    ASSERT_EQ(fastRow, serialRow) << name << ", round " << round;
-    ASSERT_EQ(fastShown.count, serialShown.count) << name << ", round " << round;
-    for (size_t n = 0; n < fastShown.count; ++n) {
-      ASSERT_EQ(fastShown.places[n], serialShown.places[n]) << name << ", round " << round;
+  for (const Extensions& level : testedLevels()) {
+    SCOPED_TRACE(describe(level.vectors));
+    DrawStream fast(36796489, level);
+    DrawStream serial(36796489, Extensions{});
+    for (int round = 0; round < 3000; ++round) {
+      const size_t cells = static_cast<size_t>(round) * 7919 % 1001;
+      std::string fastRow(cells, '.');
+      std::string serialRow(cells, '.');
+      ShownCells fastShown;
+      ShownCells serialShown;
+      const size_t fastWalked = walkQuietCells(fast, pattern, cells, fastRow.data());
+      if (pattern.showsDigits()) fastShown = fast.shownCells();
+      const size_t serialWalked =
+          walkQuietCellsSerially(serial, pattern, cells, serialRow.data(), serialShown);
+      ASSERT_EQ(fastWalked, serialWalked) << name << ", round " << round;
+      ASSERT_EQ(fastRow, serialRow) << name << ", round " << round;
+      ASSERT_EQ(fastShown.count, serialShown.count) << name << ", round " << round;
+      for (size_t n = 0; n < fastShown.count; ++n) {
+        ASSERT_EQ(fastShown.places[n], serialShown.places[n]) << name << ", round " << round;
+      }
+      for (int n = 0; n < 1 + round % 4; ++n)
+        ASSERT_EQ(fast.draw(65535), serial.draw(65535)) << name;
     }
-    for (int n = 0; n < 1 + round % 4; ++n) ASSERT_EQ(fast.draw(65535), serial.draw(65535)) << name;
   }
 }
 
@@ -88,7 +96,7 @@ TEST(WalkQuietCellsTest, SameAsCellByCell) {
 TEST(WalkQuietCellsTest, StopsBeforeTheFirstEvent) {
   // From seed 1 the first four draw(50) are 46, 30, 32, 40: the cell whose
   // draw(50) yields 32 is the third, after two quiet ones.
-  DrawStream draws(1);
+  DrawStream draws(1, Extensions{});
   char row[8];
   EXPECT_EQ(walkQuietCells(draws, cellPattern({{50, 32}}), 8, row), 2u);
   EXPECT_EQ(draws.draw(50), 32);

@@ -29,7 +29,7 @@ std::vector<std::string> folderContents(const std::string& path) {
   return names;
 }
 
-TEST(GenerationFrameFailureTest, TestFileCannotBeCreated) {
+TEST(ProgramFailureTest, TestFileCannotBeCreated) {
   {
     TemporaryDirectory folder;
     ASSERT_EQ(::mkdir(folder.file(kFile).c_str(), 0755), 0);
@@ -51,7 +51,7 @@ TEST(GenerationFrameFailureTest, TestFileCannotBeCreated) {
   }
 }
 
-TEST(GenerationFrameFailureTest, DiskFull) {
+TEST(ProgramFailureTest, DiskFull) {
   TemporaryDirectory folder;
   ASSERT_EQ(::symlink("/dev/full", folder.file(kFile).c_str()), 0);
   const RunResult run = runProgram(programPath("gen07"), RunOptions(folder.path()));
@@ -60,7 +60,7 @@ TEST(GenerationFrameFailureTest, DiskFull) {
   EXPECT_EQ(run.output, "100\r\n200\r\nRuntime error 28 at write to control.07.\r\n");
 }
 
-TEST(GenerationFrameFailureTest, FileSizeLimitKeepsAPrefix) {
+TEST(ProgramFailureTest, FileSizeLimitKeepsAPrefix) {
   const TestFile complete(generatedFile(kFile), kTest07Params);
   struct Case {
     long long limit;
@@ -94,7 +94,7 @@ TEST(GenerationFrameFailureTest, FileSizeLimitKeepsAPrefix) {
   }
 }
 
-TEST(GenerationFrameFailureTest, StandardOutputCannotBeWritten) {
+TEST(ProgramFailureTest, StandardOutputCannotBeWritten) {
   const TestFile complete(generatedFile(kFile), kTest07Params);
   struct Case {
     StandardOutput output;
@@ -116,7 +116,7 @@ TEST(GenerationFrameFailureTest, StandardOutputCannotBeWritten) {
   }
 }
 
-TEST(GenerationFrameFailureTest, OlderFileReplacedAndArgumentsIgnored) {
+TEST(ProgramFailureTest, OlderFileReplacedAndArgumentsIgnored) {
   const TestFile complete(generatedFile(kFile), kTest07Params);
   for (size_t olderSize : {size_t{3}, complete.size() + 1000}) {
     TemporaryDirectory folder;

@@ -2,12 +2,13 @@
 // DrawTest or a StridedTest: the form of the test chosen for its bounds and
 // values, worked out once, and the lanes that meet it.
 
-#ifndef FAST_DRAWS_VECTOR_DRAW_TEST_H_
-#define FAST_DRAWS_VECTOR_DRAW_TEST_H_
+#ifndef FAST_DRAWS_VECTOR_DRAW_TESTS_H_
+#define FAST_DRAWS_VECTOR_DRAW_TESTS_H_
 
 #include <cstdint>
 
-#include "fast/draws/draw_test.h"
+#include "fast/draws/draw_tests.h"
+#include "fast/draws/odd_inverse.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -21,14 +22,19 @@ namespace testgen {
 // where no h below the value wraps round to a multiple of the bound; else
 // by exact division, h div bound = (h * multiplier) >> (16 + shift), whose
 // two multiplications share one unit.
+enum class VectorForm { kOneCompare, kTwoCompares, kDivisibility, kShiftedDivisibility, kDivision };
+
+// The most upper halves that the comparing forms compare with.
 inline constexpr int kMaxCompares = 2;
-inline constexpr int kDivisibility = -1;
-inline constexpr int kShiftedDivisibility = -2;
-inline constexpr int kDivision = 0;
+
+// How many upper halves `form` compares with.
+constexpr int comparesOf(VectorForm form) {
+  return form == VectorForm::kOneCompare ? 1 : form == VectorForm::kTwoCompares ? 2 : 0;
+}
 
 struct VectorTest {
-  int hitCount;  // kDivisibility, kDivision, or how many upper halves meet the test
-  uint16_t hits[kMaxCompares];
+  VectorForm form;
+  uint16_t hits[kMaxCompares];  // the upper halves that meet the test, for the comparing forms
   // The divisibility test: write bound = 2^k b with b odd. Then h is a
   // multiple of bound when x = h * inverse (mod 2^16), inverse = 1/b, is at
   // most 65535 div b, the multiples of b below 2^16 being exactly the x
@@ -45,12 +51,16 @@ struct VectorTest {
 // The form of `test`; a test with a remainder of 0 may be asked to take the
 // divisibility test whatever its bound.
 inline VectorTest vectorTestOf(DrawTest test, bool divisibility = false) {
-  VectorTest vector{0, {}, 0, 0, 0, 0, 0};
+  VectorTest vector{VectorForm::kOneCompare, {}, 0, 0, 0, 0, 0};
+  int hitCount = 0;
   for (uint32_t h = test.value; h <= 32768 && !divisibility; h += test.bound) {
-    if (vector.hitCount < kMaxCompares) vector.hits[vector.hitCount] = static_cast<uint16_t>(h);
-    ++vector.hitCount;
+    if (hitCount < kMaxCompares) vector.hits[hitCount] = static_cast<uint16_t>(h);
+    ++hitCount;
   }
-  if (vector.hitCount <= kMaxCompares && !divisibility) return vector;
+  if (!divisibility && hitCount >= 1 && hitCount <= kMaxCompares) {
+    vector.form = hitCount == 1 ? VectorForm::kOneCompare : VectorForm::kTwoCompares;
+    return vector;
+  }
   // h - value (mod 2^16) for h below the value is 65536 - d, d = 1 .. value.
   bool wrapsToMultiple = false;
   for (uint32_t d = 1; d <= test.value && !wrapsToMultiple; ++d) {
@@ -60,18 +70,14 @@ inline VectorTest vectorTestOf(DrawTest test, bool divisibility = false) {
     int twos = 0;
     uint16_t odd = test.bound;
     for (; odd % 2 == 0; odd /= 2) ++twos;
-    // Right modulo 2^3; each step doubles the bits that are. Unsigned 32-bit
-    // arithmetic, since 16-bit values would be multiplied as int.
-    uint32_t inverse = odd;
-    for (int n = 0; n < 4; ++n) inverse *= 2 - odd * inverse;
-    vector.hitCount = test.value == 0 ? kDivisibility : kShiftedDivisibility;
-    vector.inverse = static_cast<uint16_t>(inverse);
+    vector.form = test.value == 0 ? VectorForm::kDivisibility : VectorForm::kShiftedDivisibility;
+    vector.inverse = static_cast<uint16_t>(inverseOfOdd(odd));
     vector.limit = static_cast<uint16_t>(65535 / odd);
     vector.highBits = static_cast<uint16_t>(~((1u << twos) - 1));
     return vector;
   }
   const Divisor divisor = Divisor::of(test.bound);
-  vector.hitCount = kDivision;
+  vector.form = VectorForm::kDivision;
   vector.multiplier = divisor.multiplier;
   vector.shift = divisor.shift;
   return vector;
@@ -136,15 +142,14 @@ inline PreparedTest prepare(const StridedTest& test) {
 
 #if defined(__x86_64__)
 
-// The lanes whose upper halves meet the test: compared with each of the
-// kHits upper halves that do, or tested as `kHits` says.
-template <int kHits>
+// The lanes whose upper halves meet the test, tested in the form kForm.
+template <VectorForm kForm>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i meets(__m256i h,
                                                                  const VectorTest& vector,
                                                                  DrawTest test) {
-  if constexpr (kHits == kDivisibility || kHits == kShiftedDivisibility) {
+  if constexpr (kForm == VectorForm::kDivisibility || kForm == VectorForm::kShiftedDivisibility) {
     const __m256i shifted =
-        kHits == kDivisibility
+        kForm == VectorForm::kDivisibility
             ? h
             : _mm256_sub_epi16(h, _mm256_set1_epi16(static_cast<short>(test.value)));
     const __m256i x =
@@ -152,7 +157,7 @@ template <int kHits>
     const __m256i capped = _mm256_min_epu16(x, _mm256_set1_epi16(static_cast<short>(vector.limit)));
     return _mm256_cmpeq_epi16(
         x, _mm256_and_si256(capped, _mm256_set1_epi16(static_cast<short>(vector.highBits))));
-  } else if constexpr (kHits == kDivision) {
+  } else if constexpr (kForm == VectorForm::kDivision) {
     const __m256i quotient = _mm256_srl_epi16(
         _mm256_mulhi_epu16(h, _mm256_set1_epi16(static_cast<short>(vector.multiplier))),
         _mm_cvtsi32_si128(vector.shift));
@@ -161,7 +166,7 @@ template <int kHits>
     return _mm256_cmpeq_epi16(remainder, _mm256_set1_epi16(static_cast<short>(test.value)));
   } else {
     __m256i met = _mm256_cmpeq_epi16(h, _mm256_set1_epi16(static_cast<short>(vector.hits[0])));
-    for (int n = 1; n < kHits; ++n) {
+    for (int n = 1; n < comparesOf(kForm); ++n) {
       met = _mm256_or_si256(
           met, _mm256_cmpeq_epi16(h, _mm256_set1_epi16(static_cast<short>(vector.hits[n]))));
     }
@@ -170,12 +175,12 @@ template <int kHits>
 }
 
 // The same for 32 lanes, as a mask.
-template <int kHits>
+template <VectorForm kForm>
 [[gnu::target("avx512bw"), gnu::always_inline]] inline __mmask32 meetsAvx512(
     __m512i h, const VectorTest& vector, DrawTest test) {
-  if constexpr (kHits == kDivisibility || kHits == kShiftedDivisibility) {
+  if constexpr (kForm == VectorForm::kDivisibility || kForm == VectorForm::kShiftedDivisibility) {
     const __m512i shifted =
-        kHits == kDivisibility
+        kForm == VectorForm::kDivisibility
             ? h
             : _mm512_sub_epi16(h, _mm512_set1_epi16(static_cast<short>(test.value)));
     const __m512i x =
@@ -183,7 +188,7 @@ template <int kHits>
     const __m512i capped = _mm512_min_epu16(x, _mm512_set1_epi16(static_cast<short>(vector.limit)));
     return _mm512_cmpeq_epi16_mask(
         x, _mm512_and_si512(capped, _mm512_set1_epi16(static_cast<short>(vector.highBits))));
-  } else if constexpr (kHits == kDivision) {
+  } else if constexpr (kForm == VectorForm::kDivision) {
     const __m512i quotient = _mm512_srl_epi16(
         _mm512_mulhi_epu16(h, _mm512_set1_epi16(static_cast<short>(vector.multiplier))),
         _mm_cvtsi32_si128(vector.shift));
@@ -193,7 +198,7 @@ template <int kHits>
   } else {
     __mmask32 met =
         _mm512_cmpeq_epi16_mask(h, _mm512_set1_epi16(static_cast<short>(vector.hits[0])));
-    for (int n = 1; n < kHits; ++n) {
+    for (int n = 1; n < comparesOf(kForm); ++n) {
       met |= _mm512_cmpeq_epi16_mask(h, _mm512_set1_epi16(static_cast<short>(vector.hits[n])));
     }
     return met;
@@ -219,20 +224,20 @@ template <bool kValues, bool kPartial>
   return met;
 }
 
-// Calls visit.template operator()<kHits>(vector) with the form of the test.
+// Calls visit.template operator()<kForm>(vector) with the form of the test.
 template <class Visit>
 void visitVectorTest(const VectorTest& vector, Visit&& visit) {
-  switch (vector.hitCount) {
-    case kDivisibility:
-      return visit.template operator()<kDivisibility>(vector);
-    case kShiftedDivisibility:
-      return visit.template operator()<kShiftedDivisibility>(vector);
-    case kDivision:
-      return visit.template operator()<kDivision>(vector);
-    case 1:
-      return visit.template operator()<1>(vector);
-    default:
-      return visit.template operator()<2>(vector);
+  switch (vector.form) {
+    case VectorForm::kOneCompare:
+      return visit.template operator()<VectorForm::kOneCompare>(vector);
+    case VectorForm::kTwoCompares:
+      return visit.template operator()<VectorForm::kTwoCompares>(vector);
+    case VectorForm::kDivisibility:
+      return visit.template operator()<VectorForm::kDivisibility>(vector);
+    case VectorForm::kShiftedDivisibility:
+      return visit.template operator()<VectorForm::kShiftedDivisibility>(vector);
+    case VectorForm::kDivision:
+      return visit.template operator()<VectorForm::kDivision>(vector);
   }
 }
 
@@ -240,4 +245,4 @@ void visitVectorTest(const VectorTest& vector, Visit&& visit) {
 
 }  // namespace testgen
 
-#endif  // FAST_DRAWS_VECTOR_DRAW_TEST_H_
+#endif  // FAST_DRAWS_VECTOR_DRAW_TESTS_H_

@@ -1,8 +1,8 @@
 // A test on one draw of a random source, tests on the draws of cells that
 // follow each other, and division by a bound without a divide instruction.
 
-#ifndef FAST_DRAWS_DRAW_TEST_H_
-#define FAST_DRAWS_DRAW_TEST_H_
+#ifndef FAST_DRAWS_DRAW_TESTS_H_
+#define FAST_DRAWS_DRAW_TESTS_H_
 
 #include <array>
 #include <cstddef>
@@ -21,6 +21,20 @@ struct DrawTest {
   constexpr bool tests() const { return bound != 0; }
   constexpr bool metBy(uint16_t upper) const { return upper % bound == value; }
   bool operator==(const DrawTest&) const = default;
+};
+
+// The smallest bound of a rare test: its hits are at most one draw in about
+// 400, few enough to be found from the values that meet the test instead of
+// by making the draws.
+inline constexpr uint16_t kMinRareBound = 400;
+
+// A test of the draw at `offset` in each quiet cell whose hit does not make
+// the cell an event: the cell makes its draws as any other, and only shows
+// another digit.
+struct ShownTest {
+  DrawTest test;
+  int offset = 0;
+  bool operator==(const ShownTest&) const = default;
 };
 
 // A draw `distance` draws before another that must meet `test` for a hit of
@@ -81,4 +95,4 @@ struct Divisor {
 
 }  // namespace testgen
 
-#endif  // FAST_DRAWS_DRAW_TEST_H_
+#endif  // FAST_DRAWS_DRAW_TESTS_H_

@@ -1,4 +1,4 @@
-#include "core/row_window.h"
+#include "fast/output/stand_in_window.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -9,10 +9,10 @@ namespace testgen {
 #if defined(__x86_64__)
 
 // Flattened, so that the loop and its copies are compiled for AVX2 too.
-[[gnu::target("avx2"), gnu::flatten]] void RowWindow::pasteLinesOf32Avx2(int firstByte,
-                                                                         const char* lines,
-                                                                         ptrdiff_t lineStep,
-                                                                         size_t length) {
+[[gnu::target("avx2"), gnu::flatten]] void StandInWindow::pasteLinesOf32Avx2(int firstByte,
+                                                                             const char* lines,
+                                                                             ptrdiff_t lineStep,
+                                                                             size_t length) {
   const auto copyLine = [length](char* to, const char* from) __attribute__((target("avx2"))) {
     const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
     const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + length - 32));
@@ -22,7 +22,7 @@ namespace testgen {
   pasteLinesWith(firstByte, lines, lineStep, copyLine);
 }
 #else
-void RowWindow::pasteLinesOf32Avx2(int, const char*, ptrdiff_t, size_t) {}
+void StandInWindow::pasteLinesOf32Avx2(int, const char*, ptrdiff_t, size_t) {}
 #endif
 
 }  // namespace testgen
