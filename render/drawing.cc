@@ -1,5 +1,6 @@
 #include "render/drawing.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "render/axis_labels.h"
@@ -12,6 +13,7 @@ namespace testgen {
 namespace {
 
 constexpr int kFrame = 1;
+constexpr std::string_view kEllipsis = "...";
 
 std::string describe(const FileHeader& header) {
   return std::to_string(header.rows) + " x " + std::to_string(header.columns) + ", " +
@@ -27,10 +29,22 @@ Rect framed(const Rect& rect) {
 
 std::optional<Drawing> Drawing::create(const FileHeader& header,
                                        const std::optional<RegionRequest>& region,
-                                       std::string title, std::string* error) {
-  title += ": " + describe(header);
-  std::optional<Layout> layout = layOut(header, region, static_cast<int>(title.size()), error);
+                                       std::string_view name, std::string* error) {
+  std::optional<Layout> layout = layOut(header, region, error);
   if (!layout) return std::nullopt;
+  // The title is "NAME: SIZES"; a name too long for the image loses its
+  // beginning, which in a path is the folder.
+  const std::string sizes = ": " + describe(header);
+  const int room =
+      (kMaxImageSide - 2 * layout->title.x + kTextScale) / (kGlyphAdvance * kTextScale);
+  const size_t nameRoom = std::max(static_cast<size_t>(room) - sizes.size(), kEllipsis.size() + 1);
+  std::string title = std::string(name);
+  if (title.size() > nameRoom) {
+    title = std::string(kEllipsis) + title.substr(title.size() - (nameRoom - kEllipsis.size()));
+  }
+  title += sizes;
+  layout->width =
+      std::max(layout->width, 2 * layout->title.x + textWidthOf(static_cast<int>(title.size())));
   const int markLimit = region ? kRegionMarkLimit : kOverviewMarkLimit;
   return Drawing(header, std::move(*layout), markLimit, std::move(title));
 }

@@ -40,12 +40,13 @@ class Drawing {
   static constexpr int kOverviewMarkLimit = 5000;
   static constexpr int kRegionMarkLimit = 400;
 
-  // The overview when `region` is not given, otherwise the region; `title`
-  // names the file. Returns nothing, with the reason in `error`, for a region
-  // that lies outside the picture or is too large for an image.
+  // The overview when `region` is not given, otherwise the region; its
+  // title gives the file's `name` and sizes. Returns nothing, with the
+  // reason in `error`, for a region that lies outside the picture or is too
+  // large for an image.
   static std::optional<Drawing> create(const FileHeader& header,
                                        const std::optional<RegionRequest>& region,
-                                       std::string title, std::string* error);
+                                       std::string_view name, std::string* error);
 
   const Layout& layout() const { return layout_; }
 
@@ -57,6 +58,9 @@ class Drawing {
   // whether more occurrences of template k in `orientation` are still
   // wanted: false once there are too many to mark.
   bool occurrence(int k, Orientation orientation, int top, int left);
+
+  // Whether template k's occurrences in `orientation` are too many to mark.
+  bool unmarked(int k, Orientation orientation) const { return marks_.unmarked(k, orientation); }
 
   // Completes the drawing; `counts[k - 1]` are template k's occurrences.
   const Canvas& finish(const std::vector<OccurrenceCount>& counts);

@@ -52,7 +52,7 @@ std::optional<CellSpan> regionSpan(const std::optional<CellSpan>& requested, int
 }  // namespace
 
 std::optional<Layout> layOut(const FileHeader& header, const std::optional<RegionRequest>& region,
-                             int titleLength, std::string* error) {
+                             std::string* error) {
   const int templates = header.templates;
   const int side = header.side;
   std::optional<CellSpan> rowSpan = CellSpan{1, header.rows};
@@ -71,7 +71,7 @@ std::optional<Layout> layOut(const FileHeader& header, const std::optional<Regio
   const int pictureX = kMargin + rowLabelsWidth(rowSpan->last);
   const int besidePicture = pictureX + kFrame + kLegendGap + legendWidth() + kMargin;
 
-  // The strip wraps at the width of the picture and legend, or of the title.
+  // The strip wraps at the width of the picture and the legend.
   int stripCell = 0;
   std::vector<TemplatePlace> places;
   if (!region) {
@@ -80,7 +80,7 @@ std::optional<Layout> layOut(const FileHeader& header, const std::optional<Regio
     const int boxHeight = kStripLabelHeight + side * stripCell + 2 * kFrame;
     const int pictureWidth =
         std::clamp(kOverviewWidth / header.columns, 1, kLargestZoom) * header.columns;
-    const int room = std::max(besidePicture + pictureWidth, textWidthOf(titleLength)) - 2 * kMargin;
+    const int room = besidePicture + pictureWidth - 2 * kMargin;
     const int perRow = std::max(1, (room + kStripColumnGap) / (boxWidth + kStripColumnGap));
     for (int k = 0; k < templates; ++k) {
       const int x = kMargin + (k % perRow) * (boxWidth + kStripColumnGap);
@@ -140,7 +140,7 @@ std::optional<Layout> layOut(const FileHeader& header, const std::optional<Regio
 
   const Rect picture{room.x, room.y, columns->pixels(), rows->pixels()};
   const Point legend{picture.right() + kFrame + kLegendGap, picture.y};
-  int width = std::max(legend.x + legendWidth() + kMargin, 2 * kMargin + textWidthOf(titleLength));
+  int width = legend.x + legendWidth() + kMargin;
   for (const TemplatePlace& place : places) {
     width = std::max(width, place.cells.x + side * stripCell + kFrame + kMargin);
   }

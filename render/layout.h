@@ -1,7 +1,9 @@
 // Where everything of a drawing goes: the title, the strip of templates (in
 // the overview), the picture with its row and column numbers, and the
 // legend; and how the picture's rows and columns map onto pixels. Every
-// drawing fits in kMaxImageSide x kMaxImageSide pixels.
+// drawing fits in kMaxImageSide x kMaxImageSide pixels. The title's line
+// is as wide as the image; a longer title widens the image but moves
+// nothing.
 
 #ifndef RENDER_LAYOUT_H_
 #define RENDER_LAYOUT_H_
@@ -37,7 +39,7 @@ struct TemplatePlace {
 struct Layout {
   int width;
   int height;
-  Point title;
+  Point title;  // the top left of its line
   // The template strip, empty in a region: where template k's number stands
   // and its first cell lies, at templates[k - 1], each cell stripCell pixels
   // wide and high.
@@ -57,7 +59,7 @@ struct Layout {
 // nothing, with the reason in `error`, for a region outside the picture or
 // one too large for the image.
 std::optional<Layout> layOut(const FileHeader& header, const std::optional<RegionRequest>& region,
-                             int titleLength, std::string* error);
+                             std::string* error);
 
 }  // namespace testgen
 

@@ -44,7 +44,7 @@ TEST(LayoutTest, EveryDrawingFitsItsBounds) {
   };
   for (const Shape& shape : shapes) {
     std::string error;
-    const std::optional<Layout> layout = layOut(shape.header, shape.region, 60, &error);
+    const std::optional<Layout> layout = layOut(shape.header, shape.region, &error);
     ASSERT_TRUE(layout.has_value()) << shape.name << ": " << error;
     const Rect image{0, 0, layout->width, layout->height};
     EXPECT_LE(layout->width, kMaxImageSide) << shape.name;
@@ -94,7 +94,7 @@ TEST(LayoutTest, ARegionOutsideThePictureOrTooLargeIsRefused) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(layOut(header, c.region, 10, &error).has_value()) << c.name;
+    EXPECT_FALSE(layOut(header, c.region, &error).has_value()) << c.name;
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.name;
   }
 }
