@@ -16,7 +16,7 @@ constexpr int kNumberWidth = 3;
 constexpr int kCountWidth = 11;
 constexpr int kFlagWidth = 2;
 constexpr int kLegendCharacters = 34;  // the longest line, the scale of a region's rows
-constexpr int kLinesBesideTemplates = 6;
+constexpr int kLinesBesideTemplates = 8;
 
 std::string padded(const std::string& text, int width) {
   const int pad = width - static_cast<int>(text.size());
@@ -77,6 +77,12 @@ void drawLegend(Canvas& canvas, Point at, const std::vector<TemplateTally>& tall
   y += kLineHeight;
   line(scaleLine("rows", rows));
   line(scaleLine("columns", columns));
+  if (rows.cellsPerPixel() > 1 || columns.cellsPerPixel() > 1) {
+    line("white zeros only, black ones only,");
+    line("grey both, darker with more ones");
+  } else {
+    line("ones black, zeros white");
+  }
 }
 
 }  // namespace testgen

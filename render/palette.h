@@ -1,7 +1,7 @@
 // The colours of a drawing. Every pixel holds an index into one palette of at
-// most 256 colours: a ramp of greys for the share of ones among the cells a
-// pixel stands for, from white (no ones) to black (all ones), and after it a
-// few colours of their own for marks and frames.
+// most 256 colours: a ramp of greys from white to black for the share of ones
+// among the cells a pixel stands for, and after it a few colours of their
+// own for marks and frames.
 
 #ifndef RENDER_PALETTE_H_
 #define RENDER_PALETTE_H_
@@ -30,10 +30,21 @@ static_assert(kPaletteSize <= 256);
 
 constexpr ColourIndex index(Colour colour) { return static_cast<ColourIndex>(colour); }
 
-// The grey of a pixel that stands for `cells` cells of which `ones` are ones.
+// Pixels that stand for ones and zeros both are drawn between these greys,
+// darker with a larger share of ones.
+inline constexpr int kLightestMixed = kGreySteps / 3;
+inline constexpr int kDarkestMixed = kGreySteps - kLightestMixed;
+
+// The grey of a pixel that stands for `cells` cells of which `ones` are ones:
+// white for none, black for all, and between them a grey from kLightestMixed
+// to kDarkestMixed by the share of ones, so that a single zero among many
+// ones, or a single one among zeros, still shows.
 // REQUIRES: 0 <= ones <= cells, cells >= 1.
 constexpr ColourIndex greyOf(int ones, int cells) {
-  return static_cast<ColourIndex>((ones * kGreySteps + cells / 2) / cells);
+  if (ones == 0) return kPaper;
+  if (ones == cells) return kInk;
+  return static_cast<ColourIndex>(kLightestMixed +
+                                  (ones * (kDarkestMixed - kLightestMixed) + cells / 2) / cells);
 }
 
 struct Rgb {
