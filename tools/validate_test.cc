@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "format/small_test_file.h"
 #include "testing/program_run.h"
 #include "testing/test_file.h"
+#include "tools/version.h"
 
 namespace testgen {
 
@@ -32,17 +34,39 @@ struct ValidateRun {
   std::string errors;
 };
 
-// Runs validate with `arguments`, standard input read from `input`.
+// Runs validate with `arguments`, standard input read from `input`, standard
+// output as `output` says, with SIGPIPE at its default.
 ValidateRun runValidate(const std::vector<std::string>& arguments,
-                        const std::string& input = "/dev/null") {
+                        const std::string& input = "/dev/null",
+                        StandardOutput output = StandardOutput::kCaptured) {
   TemporaryDirectory folder;
   const std::string outputPath = folder.file("output");
   const std::string errorPath = folder.file("errors");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT, 0644);
+  int pipeEnds[2] = {-1, -1};
+  switch (output) {
+    case StandardOutput::kCaptured:
+      posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT, 0644);
+      break;
+    case StandardOutput::kFullDevice:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
+    case StandardOutput::kClosedPipe:
+      if (::pipe(pipeEnds) != 0) return {};
+      ::close(pipeEnds[0]);  // no reader ever exists
+      posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+      break;
+  }
   posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT, 0644);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
   std::vector<std::string> words{VALIDATE_PATH};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -51,8 +75,11 @@ ValidateRun runValidate(const std::vector<std::string>& arguments,
   argv.push_back(nullptr);
 
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, VALIDATE_PATH, &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&child, VALIDATE_PATH, &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
   ValidateRun run;
   if (spawned != 0) return run;
   int status = 0;
@@ -205,6 +232,38 @@ TEST(ValidateTest, HelpAndUnknownOptions) {
   const ValidateRun unknown = runValidate({"-x"});
   EXPECT_EQ(unknown.exitStatus, kUsageError);
   EXPECT_NE(unknown.errors.find("unknown option \"-x\""), std::string::npos) << unknown.errors;
+}
+
+TEST(ValidateTest, PrintsItsVersion) {
+  const ValidateRun run = runValidate({"--version"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output,
+            "validate (" + std::string(kProjectName) + ") " + std::string(kProjectVersion) + "\n");
+  EXPECT_EQ(run.errors, "");
+}
+
+// Text that never reaches standard output is an error, not a success.
+TEST(ValidateTest, ReportsAStandardOutputThatFails) {
+  const struct {
+    StandardOutput output;
+    const char* reason;
+  } outputs[] = {{StandardOutput::kFullDevice, "No space left on device"},
+                 {StandardOutput::kClosedPipe, "Broken pipe"}};
+  for (const auto& output : outputs) {
+    for (const char* option : {"--help", "--version"}) {
+      SCOPED_TRACE(std::string(option) + ", " + output.reason);
+      const ValidateRun run = runValidate({option}, "/dev/null", output.output);
+      EXPECT_EQ(run.exitStatus, kUsageError);
+      EXPECT_EQ(run.errors, "validate: standard output: " + std::string(output.reason) + "\n");
+    }
+    // A check prints nothing on standard output, so it has nothing to lose.
+    TemporaryDirectory folder;
+    const std::string valid = folder.file("valid");
+    writeFile(valid, smallTestFile());
+    const ValidateRun run = runValidate({valid}, "/dev/null", output.output);
+    EXPECT_EQ(run.exitStatus, kAllValid) << output.reason;
+    EXPECT_EQ(run.errors, "") << output.reason;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "format/format_checker.h"
+#include "format/format_reader.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -85,21 +85,30 @@ std::string describeField(int field) {
 
 }  // namespace
 
-bool FormatChecker::feed(std::string_view bytes) {
+FormatReader::FormatReader(FormatConsumer* consumer) : consumer_(consumer) {
+  if (consumer_ != nullptr) lineBuffer_.reserve(kMaxColumns);
+}
+
+bool FormatReader::feed(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
+  blockDigits_ = p;
   while (p < end && !fault_) {
     if (state_ == State::kDigits) {
+      if (column_ == 0) blockDigits_ = p;  // a line's digits start at its start
       p = scanDigits(p, end);
     } else {
       step(static_cast<unsigned char>(*p));
       ++p;
     }
   }
+  // The caller's block is gone after this call; the part of a line that
+  // lies in it is kept until the line is complete.
+  if (consumer_ != nullptr && !fault_) keepSplitLine();
   return !fault_;
 }
 
-const std::optional<Fault>& FormatChecker::finish() {
+const std::optional<Fault>& FormatReader::finish() {
   if (!fault_ && state_ == State::kNumberDigits) endNumber();
   if (!fault_ && state_ != State::kEnd) failHere("end of file");
   return fault_;
@@ -107,7 +116,7 @@ const std::optional<Fault>& FormatChecker::finish() {
 
 // Nearly every byte of a file is a digit of a line: they are checked here in
 // runs, up to the end of the line or of the block, whichever comes first.
-const char* FormatChecker::scanDigits(const char* p, const char* end) {
+const char* FormatReader::scanDigits(const char* p, const char* end) {
   const size_t n = std::min(static_cast<size_t>(digitsLeft_), static_cast<size_t>(end - p));
   const size_t run = binaryDigitRun(p, n);
   column_ += run;
@@ -120,7 +129,7 @@ const char* FormatChecker::scanDigits(const char* p, const char* end) {
   return p + n;
 }
 
-void FormatChecker::step(unsigned char byte) {
+void FormatReader::step(unsigned char byte) {
   switch (state_) {
     case State::kNumberStart:
     case State::kNumberDigits:
@@ -141,7 +150,7 @@ void FormatChecker::step(unsigned char byte) {
   ++column_;
 }
 
-void FormatChecker::stepNumber(unsigned char byte) {
+void FormatReader::stepNumber(unsigned char byte) {
   if (isDecimalDigit(byte)) {
     if (state_ == State::kNumberStart) {
       state_ = State::kNumberDigits;
@@ -173,7 +182,7 @@ void FormatChecker::stepNumber(unsigned char byte) {
   }
 }
 
-void FormatChecker::endNumber() {
+void FormatReader::endNumber() {
   const uint32_t max = kHeaderFields[field_].max;
   if (digits_ <= kExactDigits && value_ >= 1 && value_ <= max) {
     header_[field_] = static_cast<uint32_t>(value_);
@@ -185,7 +194,10 @@ void FormatChecker::endNumber() {
   fail(numberColumn_, "expected " + describeField(field_) + ", found " + found);
 }
 
-void FormatChecker::startNextLine() {
+void FormatReader::startNextLine() {
+  // The line has just been checked to its LF, and nothing before it has a
+  // fault: it can be handed over.
+  if (consumer_ != nullptr) handOver();
   ++lineNumber_;
   column_ = 0;
   const uint32_t rows = header_[0];
@@ -223,16 +235,53 @@ void FormatChecker::startNextLine() {
   }
 }
 
-void FormatChecker::startDigits(Line line, uint32_t width) {
+void FormatReader::startDigits(Line line, uint32_t width) {
   line_ = line;
   width_ = width;
   digitsLeft_ = width;
   state_ = State::kDigits;
 }
 
+void FormatReader::handOver() {
+  switch (line_) {
+    case Line::kHeader:
+      consumer_->header(
+          FileHeader{static_cast<int32_t>(header_[0]), static_cast<int16_t>(header_[1]),
+                     static_cast<int16_t>(header_[2]), static_cast<int16_t>(header_[3])});
+      return;
+    case Line::kTemplate:
+      consumer_->templateLine(static_cast<int>(template_), static_cast<int>(templateLine_),
+                              lineDigits());
+      break;
+    case Line::kPicture:
+      consumer_->pictureLine(static_cast<int32_t>(pictureLine_), lineDigits());
+      break;
+    case Line::kEmpty:
+      return;
+  }
+  lineBuffer_.clear();
+}
+
+// The digits of the line just ended. Those not kept from earlier blocks lie
+// in this block from blockDigits_ on; when none were kept, the whole line is
+// in this block and is handed over where it lies.
+std::string_view FormatReader::lineDigits() {
+  if (lineBuffer_.empty()) return std::string_view(blockDigits_, width_);
+  lineBuffer_.append(blockDigits_, width_ - lineBuffer_.size());
+  return lineBuffer_;
+}
+
+void FormatReader::keepSplitLine() {
+  if (line_ != Line::kTemplate && line_ != Line::kPicture) return;
+  if (state_ != State::kDigits && state_ != State::kLineEnd && state_ != State::kLineFeed) return;
+  // Past the digits, column_ counts the CR as well.
+  const size_t seen = std::min(column_, static_cast<uint64_t>(width_));
+  lineBuffer_.append(blockDigits_, seen - lineBuffer_.size());
+}
+
 // Every message but those about a header number as a whole is "expected"
 // this, at the current position.
-std::string FormatChecker::expected() const {
+std::string FormatReader::expected() const {
   const std::string width = std::to_string(width_);
   switch (state_) {
     case State::kNumberStart:
@@ -266,11 +315,11 @@ std::string FormatChecker::expected() const {
   return "";
 }
 
-void FormatChecker::failHere(std::string_view found) {
+void FormatReader::failHere(std::string_view found) {
   fail(column_ + 1, "expected " + expected() + ", found " + std::string(found));
 }
 
-void FormatChecker::fail(uint64_t column, std::string message) {
+void FormatReader::fail(uint64_t column, std::string message) {
   fault_ = Fault{lineNumber_, column, std::move(message)};
 }
 

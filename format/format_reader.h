@@ -1,6 +1,8 @@
-// A streaming check of the test file format. The input arrives in blocks of
-// any size; the checker keeps only its position and counters, so an input of
-// any length is checked in constant memory.
+// The one reader of the test file format: a streaming check of every byte
+// that hands the content, as each piece is checked, to a FormatConsumer. The
+// input arrives in blocks of any size; the reader keeps only its position,
+// its counters and one line buffer, so an input of any length is read in
+// constant memory.
 //
 // The format, byte for byte:
 //   "N M K S" CR LF             four numbers, single spaces, no sign, no
@@ -8,9 +10,19 @@
 //   K times: S lines of S digits, each CR LF, then one empty line (CR LF)
 //   N lines of M digits, each CR LF, and nothing after the last one
 // Digits are "0" and "1".
+//
+// Use:
+//   FormatReader reader(&consumer);  // or FormatReader reader; to check only
+//   while (there are bytes && reader.feed(bytes)) {}
+//   const std::optional<Fault>& fault = reader.finish();  // none: a valid file
+//
+// A line whose bytes all lie in one fed block is handed to the consumer as a
+// view into that block, without a copy; only a line split across feeds is
+// copied, into the reader's line buffer. Without a consumer nothing is
+// copied at all.
 
-#ifndef FORMAT_FORMAT_CHECKER_H_
-#define FORMAT_FORMAT_CHECKER_H_
+#ifndef FORMAT_FORMAT_READER_H_
+#define FORMAT_FORMAT_READER_H_
 
 #include <cstdint>
 #include <optional>
@@ -18,19 +30,17 @@
 #include <string_view>
 
 #include "core/test_params.h"  // the bounds of N, M, K and S
+#include "format/fault.h"
+#include "format/format_consumer.h"
 
 namespace testgen {
 
-// The first fault of an input.
-struct Fault {
-  uint64_t line;        // 1-based
-  uint64_t column;      // 1-based, in bytes of the line
-  std::string message;  // "expected ..., found ..."
-};
-
-class FormatChecker {
+class FormatReader {
  public:
-  // Checks the next bytes of the input. Returns false once the input has a
+  // `consumer` may be null; otherwise it must outlive the reader.
+  explicit FormatReader(FormatConsumer* consumer = nullptr);
+
+  // Reads the next bytes of the input. Returns false once the input has a
   // fault; whatever is fed after that is ignored.
   bool feed(std::string_view bytes);
 
@@ -42,7 +52,7 @@ class FormatChecker {
   const std::optional<Fault>& fault() const { return fault_; }
 
  private:
-  // What the checker is looking at.
+  // What the reader is looking at.
   enum class State {
     kNumberStart,   // the first digit of a header number
     kNumberDigits,  // more digits of a header number, or what ends it
@@ -60,6 +70,10 @@ class FormatChecker {
   void endNumber();
   void startNextLine();
   void startDigits(Line line, uint32_t width);
+
+  void handOver();
+  std::string_view lineDigits();
+  void keepSplitLine();
 
   std::string expected() const;
   void failHere(std::string_view found);
@@ -84,9 +98,15 @@ class FormatChecker {
   uint32_t width_ = 0;         // digits of the current line
   uint32_t digitsLeft_ = 0;    // digits of the current line still to come
 
+  FormatConsumer* consumer_;
+  // Where the current line's digits begin in the block being fed: at the
+  // line's start, or at the block's start for a line begun in an earlier one.
+  const char* blockDigits_ = nullptr;
+  std::string lineBuffer_;  // the digits of the current line from earlier blocks
+
   std::optional<Fault> fault_;
 };
 
 }  // namespace testgen
 
-#endif  // FORMAT_FORMAT_CHECKER_H_
+#endif  // FORMAT_FORMAT_READER_H_

@@ -1,8 +1,11 @@
-#include "format/format_checker.h"
+#include "format/format_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,13 +18,13 @@ namespace {
 // Feeds `bytes` in blocks of `blockSize` bytes, or all at once for 0, and ends
 // the input. Every block is fed, also after a fault.
 std::optional<Fault> check(std::string_view bytes, size_t blockSize = 0) {
-  FormatChecker checker;
+  FormatReader reader;
   const size_t step = blockSize == 0 ? std::max<size_t>(bytes.size(), 1) : blockSize;
   for (size_t at = 0; at < bytes.size(); at += step) {
-    const bool ok = checker.feed(bytes.substr(at, step));
-    EXPECT_EQ(ok, !checker.fault().has_value());
+    const bool ok = reader.feed(bytes.substr(at, step));
+    EXPECT_EQ(ok, !reader.fault().has_value());
   }
-  return checker.finish();
+  return reader.finish();
 }
 
 std::string withHeader(std::string_view header) {
@@ -70,7 +73,7 @@ size_t offsetOf(const std::string& file, uint64_t line, uint64_t column) {
   return offset + column - 1;
 }
 
-TEST(FormatCheckerTest, AcceptsValidFilesInBlocksOfEverySize) {
+TEST(FormatReaderTest, AcceptsValidFilesInBlocksOfEverySize) {
   const std::vector<std::string> files = {smallTestFile(), "1 1 1 1\r\n0\r\n\r\n1\r\n"};
   for (const std::string& file : files) {
     for (size_t blockSize = 0; blockSize <= file.size(); ++blockSize) {
@@ -81,7 +84,7 @@ TEST(FormatCheckerTest, AcceptsValidFilesInBlocksOfEverySize) {
   }
 }
 
-TEST(FormatCheckerTest, AcceptsHeaderNumbersUpToTheirBounds) {
+TEST(FormatReaderTest, AcceptsHeaderNumbersUpToTheirBounds) {
   // An accepted header leaves the first fault at the start of line 2, where
   // the first template line of S digits is due.
   const struct {
@@ -108,7 +111,7 @@ struct Case {
   std::string message;  // a part of the message
 };
 
-TEST(FormatCheckerTest, RejectsEachKindOfFaultAtItsPosition) {
+TEST(FormatReaderTest, RejectsEachKindOfFaultAtItsPosition) {
   const std::string bareLf = "LF without CR before it (were the line ends converted?)";
   const std::vector<Case> cases = {
       // The header numbers.
@@ -212,7 +215,7 @@ TEST(FormatCheckerTest, RejectsEachKindOfFaultAtItsPosition) {
   }
 }
 
-TEST(FormatCheckerTest, FindsABadDigitAtEveryColumnOfLongLines) {
+TEST(FormatReaderTest, FindsABadDigitAtEveryColumnOfLongLines) {
   const std::string valid = longFile();
   ASSERT_FALSE(check(valid).has_value());
   const struct {
@@ -233,7 +236,7 @@ TEST(FormatCheckerTest, FindsABadDigitAtEveryColumnOfLongLines) {
   }
 }
 
-TEST(FormatCheckerTest, TakesOnlyZeroAndOneForDigits) {
+TEST(FormatReaderTest, TakesOnlyZeroAndOneForDigits) {
   const std::string valid = longFile();
   for (uint64_t line : {kLongTemplateLine, kLongPictureLine}) {
     const uint64_t column = line == kLongTemplateLine ? 50 : 500;
@@ -252,7 +255,7 @@ TEST(FormatCheckerTest, TakesOnlyZeroAndOneForDigits) {
   }
 }
 
-TEST(FormatCheckerTest, LongLinesSplitAcrossBlocks) {
+TEST(FormatReaderTest, LongLinesSplitAcrossBlocks) {
   const std::string valid = longFile();
   std::string broken = valid;
   broken[offsetOf(broken, kLongPictureLine + 1, 777)] = '/';
@@ -265,6 +268,149 @@ TEST(FormatCheckerTest, LongLinesSplitAcrossBlocks) {
     EXPECT_EQ(fault->column, 777u);
     EXPECT_EQ(fault->message,
               "expected \"0\" or \"1\" as digit 777 of 1000 in picture line 2 of 2, found \"/\"");
+  }
+}
+
+// One call of the reader to its consumer, as text ("picture 2 1010"), and
+// where its digits were: their offset in the input when handed where they
+// lie, none when copied.
+struct Call {
+  std::string text;
+  std::optional<size_t> offset;
+  bool operator==(const Call&) const = default;
+};
+
+void PrintTo(const Call& call, std::ostream* out) {
+  *out << call.text << (call.offset ? " at " + std::to_string(*call.offset) : " copied");
+}
+
+class RecordingConsumer : public FormatConsumer {
+ public:
+  explicit RecordingConsumer(std::string_view input) : input_(input) {}
+
+  void header(const FileHeader& h) override {
+    calls.push_back({"header " + std::to_string(h.rows) + " " + std::to_string(h.columns) + " " +
+                         std::to_string(h.templates) + " " + std::to_string(h.side),
+                     std::nullopt});
+  }
+  void templateLine(int k, int r, std::string_view digits) override {
+    record("template " + std::to_string(k) + " " + std::to_string(r), digits);
+  }
+  void pictureLine(int32_t line, std::string_view digits) override {
+    record("picture " + std::to_string(line), digits);
+  }
+
+  std::vector<Call> calls;
+
+ private:
+  void record(const std::string& what, std::string_view digits) {
+    const std::less<const char*> before;
+    std::optional<size_t> offset;
+    if (!before(digits.data(), input_.data()) &&
+        before(digits.data(), input_.data() + input_.size())) {
+      offset = static_cast<size_t>(digits.data() - input_.data());
+    }
+    calls.push_back({what + " " + std::string(digits), offset});
+  }
+
+  std::string_view input_;
+};
+
+struct Reading {
+  std::optional<Fault> fault;
+  std::vector<Call> calls;
+};
+
+// Reads `input` with a consumer, fed as check() feeds it.
+Reading read(std::string_view input, size_t blockSize) {
+  RecordingConsumer consumer(input);
+  FormatReader reader(&consumer);
+  const size_t step = blockSize == 0 ? std::max<size_t>(input.size(), 1) : blockSize;
+  for (size_t at = 0; at < input.size(); at += step) reader.feed(input.substr(at, step));
+  return {reader.finish(), consumer.calls};
+}
+
+// The reference: the calls for the lines of `file` before line `endLine`,
+// from a plain split of it at its CR LF. A line is handed over where it lies
+// when its digits and its CR LF arrive in one block.
+std::vector<Call> expectedCalls(std::string_view file, size_t blockSize,
+                                uint64_t endLine = UINT64_MAX) {
+  std::vector<Call> calls;
+  int templates = 0;
+  int side = 0;
+  size_t start = 0;
+  for (uint64_t line = 1; line < endLine; ++line) {
+    const size_t end = file.find("\r\n", start);
+    if (end == std::string_view::npos) break;
+    const std::string text(file.substr(start, end - start));
+    const bool inOneBlock = blockSize == 0 || start / blockSize == (end + 1) / blockSize;
+    const std::optional<size_t> offset = inOneBlock ? std::optional<size_t>(start) : std::nullopt;
+    if (line == 1) {
+      int rows = 0;
+      int columns = 0;
+      std::istringstream(text) >> rows >> columns >> templates >> side;
+      calls.push_back({"header " + text, std::nullopt});
+    } else {
+      const int index = static_cast<int>(line) - 2;
+      const int block = index / (side + 1);
+      const int row = index % (side + 1);
+      if (block >= templates) {
+        const int picture = index - templates * (side + 1) + 1;
+        calls.push_back({"picture " + std::to_string(picture) + " " + text, offset});
+      } else if (row < side) {
+        calls.push_back(
+            {"template " + std::to_string(block + 1) + " " + std::to_string(row + 1) + " " + text,
+             offset});
+      }
+    }
+    start = end + 2;
+  }
+  return calls;
+}
+
+constexpr size_t kSmallBlockSizes[] = {0, 1, 2, 3, 7, 8, 64, 1003};
+
+TEST(FormatReaderTest, HandsOverEachLineOnceCheckedWhereItLies) {
+  const std::vector<std::string> files = {smallTestFile(), "1 1 1 1\r\n0\r\n\r\n1\r\n", longFile()};
+  for (const std::string& file : files) {
+    for (size_t blockSize : kSmallBlockSizes) {
+      SCOPED_TRACE(file.substr(0, file.find('\r')) + ", block size " + std::to_string(blockSize));
+      const Reading reading = read(file, blockSize);
+      EXPECT_FALSE(reading.fault.has_value());
+      EXPECT_EQ(reading.calls, expectedCalls(file, blockSize));
+    }
+  }
+  // Every way the small file's lines can fall across two or more blocks.
+  const std::string small = smallTestFile();
+  for (size_t blockSize = 1; blockSize <= small.size(); ++blockSize) {
+    EXPECT_EQ(read(small, blockSize).calls, expectedCalls(small, blockSize)) << blockSize;
+  }
+}
+
+TEST(FormatReaderTest, HandsOverNothingFromTheFirstFaultOn) {
+  const std::string valid = smallTestFile();
+  std::vector<std::string> broken;
+  for (size_t offset = 0; offset < valid.size(); ++offset) {
+    std::string file = valid;
+    file[offset] = 'x';
+    broken.push_back(file);
+    broken.push_back(valid.substr(0, offset));
+  }
+  broken.push_back(valid + "x");
+  for (const std::string& file : broken) {
+    // The first byte that differs from the valid file, or the end of the
+    // shorter one, is where the first fault is.
+    const size_t differs =
+        std::mismatch(file.begin(), file.end(), valid.begin(), valid.end()).first - file.begin();
+    const uint64_t faultLine = std::count(file.begin(), file.begin() + differs, '\n') + 1;
+    for (size_t blockSize : kSmallBlockSizes) {
+      SCOPED_TRACE("byte " + std::to_string(differs) + " of " + std::to_string(file.size()) +
+                   ", block size " + std::to_string(blockSize));
+      const Reading reading = read(file, blockSize);
+      ASSERT_TRUE(reading.fault.has_value());
+      EXPECT_EQ(reading.fault->line, faultLine);
+      EXPECT_EQ(reading.calls, expectedCalls(file, blockSize, faultLine));
+    }
   }
 }
 
