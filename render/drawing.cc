@@ -92,7 +92,7 @@ const Canvas& Drawing::finish(const std::vector<OccurrenceCount>& counts) {
   }
 
   const Rect& picture = layout_.picture;
-  if (layout_.gridLines) {
+  if (layout_.largeCells) {
     // A line on the first pixel row and column of every cell but the first.
     const int scale = layout_.rows.pixelsPerCell();
     for (int y = scale; y < picture.height; y += scale) {
@@ -103,7 +103,8 @@ const Canvas& Drawing::finish(const std::vector<OccurrenceCount>& counts) {
     }
   }
   canvas_.outline(framed(picture), kFrame, index(Colour::kFrame));
-  marks_.draw(canvas_, layout_.rows, layout_.columns, picture, layout_.markThickness);
+  marks_.draw(canvas_, layout_.rows, layout_.columns, picture, layout_.markThickness,
+              layout_.largeCells);
   drawRowLabels(canvas_, layout_.rows, picture);
   drawColumnLabels(canvas_, layout_.columns, picture);
 

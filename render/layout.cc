@@ -28,7 +28,8 @@ constexpr int kStripColumnGap = 16;
 constexpr int kStripRowGap = 12;
 constexpr int kStripLabelHeight = kTextHeight + 4;
 
-// Regions with cells of at least this many pixels have lines between them;
+// Regions with cells of at least this many pixels have lines between them and
+// numbered outlines;
 // outlines grow one pixel thicker for every kScalePerMarkPixel pixels of a cell.
 constexpr int kSmallestGridScale = 8;
 constexpr int kScalePerMarkPixel = 6;
@@ -98,7 +99,7 @@ std::optional<Layout> layOut(const FileHeader& header, const std::optional<Regio
   std::optional<Axis> rows;
   std::optional<Axis> columns;
   int markThickness = 1;
-  bool gridLines = false;
+  bool largeCells = false;
   if (!region) {
     const int columnZoom = std::clamp(kOverviewWidth / header.columns, 1, kLargestZoom);
     columns = Axis::enlarging(*columnSpan, columnZoom);
@@ -135,7 +136,7 @@ std::optional<Layout> layOut(const FileHeader& header, const std::optional<Regio
     rows = Axis::enlarging(*rowSpan, scale);
     columns = Axis::enlarging(*columnSpan, scale);
     markThickness = 1 + scale / kScalePerMarkPixel;
-    gridLines = scale >= kSmallestGridScale;
+    largeCells = scale >= kSmallestGridScale;
   }
 
   const Rect picture{room.x, room.y, columns->pixels(), rows->pixels()};
@@ -147,7 +148,7 @@ std::optional<Layout> layOut(const FileHeader& header, const std::optional<Regio
   const int height =
       std::max(picture.bottom() + kFrame + kMargin, legend.y + legendHeight(templates) + kMargin);
   return Layout{width, height,   title,  stripCell,     std::move(places), picture,
-                *rows, *columns, legend, markThickness, gridLines};
+                *rows, *columns, legend, markThickness, largeCells};
 }
 
 }  // namespace testgen

@@ -52,7 +52,9 @@ struct Layout {
   Axis columns;
   Point legend;
   int markThickness;  // of the outlines of occurrences
-  bool gridLines;     // between the cells, when they are large enough
+  // Cells large enough for lines between them and for the template's
+  // number inside each outline.
+  bool largeCells;
 };
 
 // The overview when `region` is not given, otherwise the region. Returns

@@ -1,5 +1,8 @@
 #include "render/occurrence_marks.h"
 
+#include <string>
+
+#include "render/font.h"
 #include "render/palette.h"
 
 namespace testgen {
@@ -42,7 +45,7 @@ bool OccurrenceMarks::add(int k, Orientation orientation, int top, int left) {
 }
 
 void OccurrenceMarks::draw(Canvas& canvas, const Axis& rows, const Axis& columns, const Rect& area,
-                           int thickness) const {
+                           int thickness, bool numbered) const {
   // All upright marks first, then all half-turned ones: where both orientations
   // of a symmetric template lie on the same cells, the half-turned shows.
   for (const Orientation orientation : {Orientation::kUpright, Orientation::kHalfTurned}) {
@@ -61,6 +64,10 @@ void OccurrenceMarks::draw(Canvas& canvas, const Axis& rows, const Axis& columns
                         .bottom = rows.contains(down.last),
                         .left = columns.contains(across.first),
                         .right = columns.contains(across.last)});
+        if (numbered && rows.contains(down.first) && columns.contains(across.first)) {
+          drawText(canvas, box.x + thickness + 1, box.y + thickness + 1, std::to_string(k), colour,
+                   1);
+        }
       }
     }
   }

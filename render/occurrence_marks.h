@@ -29,9 +29,10 @@ class OccurrenceMarks {
 
   // Outlines every kept occurrence, `thickness` pixels wide, where the axes
   // show it in `area`; edges of an occurrence that reaches past the axes are
-  // not drawn.
-  void draw(Canvas& canvas, const Axis& rows, const Axis& columns, const Rect& area,
-            int thickness) const;
+  // not drawn. When `numbered`, the template's number stands inside the top
+  // left corner of each outline that has one.
+  void draw(Canvas& canvas, const Axis& rows, const Axis& columns, const Rect& area, int thickness,
+            bool numbered) const;
 
  private:
   struct TopLeft {

@@ -27,7 +27,7 @@ TEST(OccurrenceMarksTest, PastTheLimitATemplateIsLeftUnmarkedInThatOrientation) 
   OccurrenceMarks only(1, 5, 1);
   only.add(1, Orientation::kUpright, 1, 1);
   only.add(1, Orientation::kUpright, 10, 10);
-  only.draw(canvas, axis, axis, {0, 0, 20, 20}, 1);
+  only.draw(canvas, axis, axis, {0, 0, 20, 20}, 1, false);
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 20; ++x) ASSERT_EQ(canvas.at(x, y), kPaper) << x << ", " << y;
   }
@@ -41,7 +41,7 @@ TEST(OccurrenceMarksTest, EdgesPastTheAxesAreNotDrawn) {
   OccurrenceMarks marks(1, 5, 10);
   // Rows 8..12, above the first drawn row; columns 12..16.
   marks.add(1, Orientation::kUpright, 8, 12);
-  marks.draw(canvas, axis, axis, area, 1);
+  marks.draw(canvas, axis, axis, area, 1, false);
   const ColourIndex upright = index(Colour::kUpright);
   const auto at = [&](int x, int y) { return canvas.at(area.x + x, area.y + y); };
   // Columns 12..16 are pixels 8..27, rows 10..12 pixels 0..11.
@@ -61,7 +61,7 @@ TEST(OccurrenceMarksTest, HalfTurnedMarksLieOverUprightOnes) {
   // Added in the other order, as a search may find them.
   marks.add(2, Orientation::kHalfTurned, 2, 2);
   marks.add(1, Orientation::kUpright, 2, 2);
-  marks.draw(canvas, axis, axis, {0, 0, 10, 10}, 1);
+  marks.draw(canvas, axis, axis, {0, 0, 10, 10}, 1, false);
   EXPECT_EQ(canvas.at(1, 1), index(Colour::kHalfTurned));
   EXPECT_EQ(canvas.at(3, 3), index(Colour::kHalfTurned));
   EXPECT_EQ(canvas.at(2, 2), kPaper);
