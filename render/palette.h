@@ -30,21 +30,24 @@ static_assert(kPaletteSize <= 256);
 
 constexpr ColourIndex index(Colour colour) { return static_cast<ColourIndex>(colour); }
 
-// Pixels that stand for ones and zeros both are drawn between these greys,
-// darker with a larger share of ones.
+// Pixels that stand for ones and zeros both are drawn in kMixedGreys greys
+// from kLightestMixed to kDarkestMixed, darker with a larger share of ones.
+// An odd number of them puts a share of one half on the middle grey.
 inline constexpr int kLightestMixed = kGreySteps / 3;
 inline constexpr int kDarkestMixed = kGreySteps - kLightestMixed;
+inline constexpr int kMixedGreys = 17;
 
 // The grey of a pixel that stands for `cells` cells of which `ones` are ones:
-// white for none, black for all, and between them a grey from kLightestMixed
-// to kDarkestMixed by the share of ones, so that a single zero among many
-// ones, or a single one among zeros, still shows.
+// white for none, black for all, and between them a mixed grey by the share
+// of ones, so that a single zero among many ones, or a single one among
+// zeros, still shows.
 // REQUIRES: 0 <= ones <= cells, cells >= 1.
 constexpr ColourIndex greyOf(int ones, int cells) {
   if (ones == 0) return kPaper;
   if (ones == cells) return kInk;
+  const int level = (ones * (kMixedGreys - 1) + cells / 2) / cells;
   return static_cast<ColourIndex>(kLightestMixed +
-                                  (ones * (kDarkestMixed - kLightestMixed) + cells / 2) / cells);
+                                  level * (kDarkestMixed - kLightestMixed) / (kMixedGreys - 1));
 }
 
 struct Rgb {

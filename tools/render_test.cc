@@ -14,7 +14,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,14 +177,15 @@ TEST(RenderTest, TheStripShowsEveryCellOfEveryTemplate) {
   }
 }
 
-TEST(RenderTest, EachPixelIsTheGreyOfTheShareOfOnesItStandsFor) {
-  // Too many rows for one pixel each: bands of ones, of a checkerboard, and
-  // of ones with zeros on diagonals.
-  constexpr int kRows = 4000;
+TEST(RenderTest, EachPixelIsGreyByTheShareOfOnesItStandsFor) {
+  // Too many rows for one pixel each, in bands: ones; a checkerboard; ones
+  // with zeros on diagonals; zeros with ones on diagonals.
+  constexpr int kRows = 12000;
   const auto digit = [](int r, int c) {
-    if (r <= 1000) return true;
-    if (r <= 3000) return (r + c) % 2 == 0;
-    return (r + 2 * c) % 7 != 0;
+    if (r <= 3000) return true;
+    if (r <= 6000) return (r + c) % 2 == 0;
+    if (r <= 9000) return (r + 2 * c) % 7 != 0;
+    return (3 * r + c) % 5 == 0;
   };
   MadeFile file;
   file.templates = {zeros(2)};
@@ -190,9 +193,11 @@ TEST(RenderTest, EachPixelIsTheGreyOfTheShareOfOnesItStandsFor) {
   const std::optional<Drawn> drawn = draw(file);
   ASSERT_TRUE(drawn.has_value());
   const Layout& layout = drawn->layout;
-  ASSERT_GT(layout.rows.cellsPerPixel(), 1);
+  ASSERT_GT(layout.rows.cellsPerPixel(), 2);
 
-  // Against the share of ones counted here, pixel by pixel.
+  // The share of ones that each pixel stands for, counted here, and the
+  // greys that pixels of each share are drawn in.
+  std::map<double, std::set<int>> greysOfShare;
   for (int y = 0; y < layout.picture.height; ++y) {
     const CellSpan rows = layout.rows.cellsOf(y);
     for (int x = 0; x < layout.picture.width; ++x) {
@@ -201,16 +206,33 @@ TEST(RenderTest, EachPixelIsTheGreyOfTheShareOfOnesItStandsFor) {
       for (int r = rows.first; r <= rows.last; ++r) {
         for (int c = columns.first; c <= columns.last; ++c) ones += digit(r, c) ? 1 : 0;
       }
-      const double share = double(ones) / (rows.count() * columns.count());
       const Rgb shown = drawn->image.at(layout.picture.x + x, layout.picture.y + y);
-      ASSERT_NEAR(shown.red, 255 * (1 - share), 1.0) << "pixel " << x << ", " << y;
-      ASSERT_EQ(shown.green, shown.red);
-      ASSERT_EQ(shown.blue, shown.red);
+      ASSERT_TRUE(shown.green == shown.red && shown.blue == shown.red)
+          << "pixel " << x << ", " << y << " is not grey";
+      greysOfShare[double(ones) / (rows.count() * columns.count())].insert(shown.red);
     }
   }
-  // Ones are black, the checkerboard half way to white.
-  EXPECT_EQ(drawn->cellColour(500, 5), kBlack);
-  EXPECT_NEAR(drawn->cellColour(2000, 5).red, 127.5, 1.0);
+  // Every share has one grey, and a larger share a darker one: white for no
+  // ones, black for all, the mixed greys between.
+  ASSERT_EQ(greysOfShare.size(), 5u);  // 0, 1/4, 1/2, 3/4 and 1
+  int lighter = 256;
+  for (const auto& [share, greys] : greysOfShare) {
+    ASSERT_EQ(greys.size(), 1u) << "share " << share;
+    const int grey = *greys.begin();
+    EXPECT_LT(grey, lighter) << "share " << share;
+    lighter = grey;
+    if (share == 0) {
+      EXPECT_EQ(grey, kWhite.red);
+    } else if (share == 1) {
+      EXPECT_EQ(grey, kBlack.red);
+    } else {
+      EXPECT_LE(grey, colourOf(kLightestMixed).red) << "share " << share;
+      EXPECT_GE(grey, colourOf(kDarkestMixed).red) << "share " << share;
+    }
+  }
+  // Ones are black, the checkerboard the grey half way to white.
+  EXPECT_EQ(drawn->cellColour(1500, 5), kBlack);
+  EXPECT_NEAR(drawn->cellColour(4500, 5).red, 127.5, 1.0);
 }
 
 TEST(RenderTest, ASingleDefectShowsInARegion) {
