@@ -32,8 +32,9 @@ class PicturePainter {
   Axis rows_;
   Axis columns_;
   Rect area_;
-  std::vector<uint32_t> ones_;      // per column of the axis, in the pixel row being summed
-  std::vector<ColourIndex> greys_;  // one row of the area's pixels
+  std::vector<uint16_t> ones_;           // per column of the axis, in the pixel row being summed
+  std::vector<ColourIndex> greys_;       // one row of the area's pixels
+  std::vector<ColourIndex> greyOfOnes_;  // by the ones among a pixel's cells
 };
 
 }  // namespace testgen

@@ -35,11 +35,14 @@ bool writeRows(png_structp png, png_infop info, const Canvas& canvas, const png_
                static_cast<png_uint_32>(canvas.height()), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours, kPaletteSize);
-  // Images of indexed colour gain nothing from filters. Large areas of one
-  // colour compress well at the fastest level already, and a drawing of a
+  // Images of indexed colour gain nothing from filters. What a drawing
+  // repeats is mostly runs of one colour, which deflate's run-length
+  // strategy finds at less cost than its general search, and which it
+  // compresses better than that search at its fastest level: a drawing of a
   // large file should cost little over reading it.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, Z_BEST_SPEED);
+  png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   for (int y = 0; y < canvas.height(); ++y) png_write_row(png, canvas.row(y));
   png_write_end(png, info);
