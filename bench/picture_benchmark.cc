@@ -98,11 +98,11 @@ void generation(benchmark::State& state, const TestParams& params) {
       state.SkipWithError("no /dev/null");
       break;
     }
-    const Failure failure =
+    const std::optional<Failure> failure =
         generateOnPath<kPath>(params, recipe, file, progress, processorExtensions());
     file.close();
     progress.close();
-    if (failure.failed() || !file.ok() || !progress.ok()) {
+    if (failure || !file.ok() || !progress.ok()) {
       state.SkipWithError("a write to /dev/null failed");
       break;
     }

@@ -5,22 +5,21 @@
 #define CORE_FAILURE_H_
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace testgen {
 
 // Error codes of our own; any other code is the operating system's error number.
 inline constexpr int kShortWrite = 101;   // a write stored fewer bytes than handed over
-inline constexpr int kOutOfMemory = 203;  // the row window could not be allocated
+inline constexpr int kOutOfMemory = 203;  // the memory of the run could not be obtained
 
 enum class Operation { kCreate, kWrite, kClose, kAllocate };
 
 struct Failure {
-  int code = 0;  // 0: nothing has failed
-  Operation operation = Operation::kWrite;
+  int code;  // the exit status: one of ours, or the system's error number
+  Operation operation;
   std::string_view target;  // a file name, "standard output" or "row window"
-
-  bool failed() const { return code != 0; }
 };
 
 inline constexpr std::string_view kStandardOutput = "standard output";
@@ -32,7 +31,7 @@ inline constexpr size_t kMaxReportLength = 160;
 // Formats the report line, "Runtime error N at LOCATION." with CR LF, into
 // `out` and returns its length. LOCATION names the operation and its target,
 // as in "write to control.12".
-// REQUIRES: failure.failed(), out has kMaxReportLength bytes.
+// REQUIRES: out has kMaxReportLength bytes.
 size_t formatReport(const Failure& failure, char* out);
 
 }  // namespace testgen

@@ -2,47 +2,107 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <string>
 
 namespace testgen {
 
 namespace {
 
-// Progress lines are few; a small buffer keeps them in one write at the end
-// when standard output is a file or a pipe.
-constexpr size_t kProgressBlockSize = 4096;
+// The lowest descriptor that none of standard input, output and error has.
+constexpr int kFirstFreeDescriptor = 3;
+
+// The signals that end a program which gives back its disk reservation first.
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// What a signal handler needs to give back the reservation of the file being
+// written: its descriptor, or -1, and the bytes the system has taken. A
+// handler has no other way to reach them than through an object of static
+// storage, and atomics of these sizes are lock-free, so that it may read them.
+struct PendingReservation {
+  std::atomic<int> fd{-1};
+  std::atomic<uint64_t> written{0};
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<uint64_t>::is_always_lock_free);
+
+PendingReservation& pendingReservation() {
+  static PendingReservation pending;
+  return pending;
+}
+
+// Only async-signal-safe calls: the file is cut to what was written, and
+// the signal, whose action is the default one again, delivered anew when
+// the handler returns.
+extern "C" void giveBackReservation(int signal) {
+  PendingReservation& pending = pendingReservation();
+  const int fd = pending.fd.load();
+  if (fd >= 0) static_cast<void>(::ftruncate(fd, static_cast<off_t>(pending.written.load())));
+  ::raise(signal);
+}
+
+void giveBackOnEndingSignals() {
+  struct sigaction action {};
+  action.sa_handler = giveBackReservation;
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kEndingSignals) {
+    struct sigaction previous {};
+    // A signal that the caller ignores stays ignored.
+    if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
 
 }  // namespace
 
-FileWriter FileWriter::create(std::string_view name, size_t ringSize) {
+FileWriter FileWriter::create(std::string_view name) {
   const std::string path(name);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return FileWriter(fd, name, kBlockSize, false, fd < 0 ? errno : 0, ringSize);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0 && fd < kFirstFreeDescriptor) {
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
+    error = moved < 0 ? errno : 0;
+    ::close(fd);
+    fd = moved;
+  }
+  return FileWriter(fd, name, kBlockSize, false, error, WithoutRing{});
 }
 
-FileWriter FileWriter::standardOutput() {
-  return FileWriter(STDOUT_FILENO, kStandardOutput, kProgressBlockSize,
-                    ::isatty(STDOUT_FILENO) == 1);
+FileWriter FileWriter::standardOutput(size_t blockSize) {
+  return FileWriter(STDOUT_FILENO, kStandardOutput, blockSize, ::isatty(STDOUT_FILENO) == 1, 0,
+                    WithoutRing{});
+}
+
+FileWriter::FileWriter(int fd, std::string_view name, size_t blockSize, bool flushEachLine,
+                       int openError, WithoutRing)
+    : fd_(fd), name_(name), blockSize_(blockSize), flushEachLine_(flushEachLine) {
+  if (openError != 0) fail(openError, Operation::kCreate);
 }
 
 FileWriter::FileWriter(int fd, std::string_view name, size_t blockSize, bool flushEachLine,
                        int openError, size_t ringSize)
-    : fd_(fd),
-      name_(name),
-      blockSize_(blockSize),
-      ringSize_(ringSize == 0 ? blockSize : ringSize),
-      ring_(new char[ringSize_]),
-      blockEnd_(blockSize_),
-      flushEachLine_(flushEachLine) {
-  if (openError != 0) fail(openError, Operation::kCreate);
+    : FileWriter(fd, name, blockSize, flushEachLine, openError, WithoutRing{}) {
+  allocateRing(ringSize);
 }
 
 FileWriter::~FileWriter() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) {
+    if (reserved_ > 0) pendingReservation().fd.store(-1);
+    ::close(fd_);
+  }
+}
+
+bool FileWriter::allocateRing(size_t ringSize) {
+  ringSize_ = ringSize == 0 ? blockSize_ : ringSize;
+  ring_.reset(new (std::nothrow) char[ringSize_]);
+  blockEnd_ = ring_ == nullptr ? 0 : std::min(blockSize_, ringSize_);
+  return ring_ != nullptr;
 }
 
 size_t FileWriter::filled() const {
@@ -70,20 +130,42 @@ void FileWriter::appendAcrossEnds(const char* data, size_t size) {
   }
 }
 
+std::optional<int> FileWriter::writeAll(::iovec* pieces, int count) {
+  bool first = true;
+  while (count > 0) {
+    const ssize_t written = ::writev(fd_, pieces, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      // A continuation that stores nothing or fails says only that the
+      // write stored fewer bytes than it was given.
+      if (first && written < 0) return errno;
+      return kShortWrite;
+    }
+    first = false;
+    written_ += static_cast<uint64_t>(written);
+    if (reserved_ > 0) pendingReservation().written.store(written_);
+    // The pieces that the write took whole, and the part of the next.
+    size_t taken = static_cast<size_t>(written);
+    while (count > 0 && taken >= pieces->iov_len) {
+      taken -= pieces->iov_len;
+      ++pieces;
+      --count;
+    }
+    if (count > 0) {
+      pieces->iov_base = static_cast<char*>(pieces->iov_base) + taken;
+      pieces->iov_len -= taken;
+    }
+  }
+  return std::nullopt;
+}
+
 void FileWriter::writeBlock() {
-  const size_t size = filled();
   if (ok()) {
-    const iovec pieces[2] = {
+    ::iovec pieces[2] = {
         {ring_.get() + blockStart_, (wrapped_ ? ringSize_ : head_) - blockStart_},
         {ring_.get(), wrapped_ ? head_ : 0}};
-    const ssize_t written =
-        wrapped_ ? ::writev(fd_, pieces, 2) : ::write(fd_, pieces[0].iov_base, size);
-    if (written < 0) {
-      fail(errno, Operation::kWrite);
-    } else {
-      written_ += static_cast<uint64_t>(written);
-      // No retry: what the system took stays, the rest is reported lost.
-      if (static_cast<size_t>(written) < size) fail(kShortWrite, Operation::kWrite);
+    if (const std::optional<int> error = writeAll(pieces, wrapped_ ? 2 : 1)) {
+      fail(*error, Operation::kWrite);
     }
   }
   // The next block starts where this one ends.
@@ -98,7 +180,12 @@ void FileWriter::preallocate(uint64_t size) {
   if (!ok()) return;
   // The size of the file does not change: a file cut short by a failure is
   // still the prefix that was written.
-  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) reserved_ = size;
+  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0) return;
+  reserved_ = size;
+  PendingReservation& pending = pendingReservation();
+  pending.written.store(written_);
+  pending.fd.store(fd_);
+  giveBackOnEndingSignals();
 #else
   static_cast<void>(size);
 #endif
@@ -109,17 +196,22 @@ void FileWriter::flush() {
 }
 
 void FileWriter::close() {
-  flush();
+  if (hasRing()) flush();
   if (fd_ < 0) return;
   // Truncating to the size written gives back the space reserved past it;
   // the file's bytes do not change, so a failure here is of no account.
-  if (written_ < reserved_) static_cast<void>(::ftruncate(fd_, static_cast<off_t>(written_)));
+  if (reserved_ > 0) {
+    pendingReservation().fd.store(-1);
+    if (written_ < reserved_) static_cast<void>(::ftruncate(fd_, static_cast<off_t>(written_)));
+  }
   const int result = ::close(fd_);
   const int error = errno;
   fd_ = -1;
   if (result != 0 && ok()) fail(error, Operation::kClose);
 }
 
-void FileWriter::fail(int code, Operation operation) { failure_ = Failure{code, operation, name_}; }
+void FileWriter::fail(int code, Operation operation) {
+  failure_ = Failure{code, operation, name_};
+}
 
 }  // namespace testgen

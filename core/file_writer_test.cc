@@ -136,11 +136,13 @@ TEST(FileWriterTest, CreationFailureIsKept) {
   const std::string path = folder.file("control.12");
   ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
   FileWriter writer = FileWriter::create(path);
+  ASSERT_TRUE(writer.allocateRing());
   writer.append("never written", 13);
   writer.close();
-  EXPECT_EQ(writer.failure().code, EISDIR);
-  EXPECT_EQ(writer.failure().operation, Operation::kCreate);
-  EXPECT_EQ(writer.failure().target, path);
+  ASSERT_TRUE(writer.failure());
+  EXPECT_EQ(writer.failure()->code, EISDIR);
+  EXPECT_EQ(writer.failure()->operation, Operation::kCreate);
+  EXPECT_EQ(writer.failure()->target, path);
 }
 
 TEST(FileWriterTest, PreallocationKeepsTheSizeWritten) {
@@ -167,9 +169,10 @@ TEST(FileWriterTest, FirstWriteFailureIsKept) {
   EXPECT_FALSE(writer.ok());
   writer.append("more", 4);
   writer.close();
-  EXPECT_EQ(writer.failure().code, ENOSPC);
-  EXPECT_EQ(writer.failure().operation, Operation::kWrite);
-  EXPECT_EQ(writer.failure().target, "full");
+  ASSERT_TRUE(writer.failure());
+  EXPECT_EQ(writer.failure()->code, ENOSPC);
+  EXPECT_EQ(writer.failure()->operation, Operation::kWrite);
+  EXPECT_EQ(writer.failure()->target, "full");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/generation_frame.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -41,25 +42,32 @@ uint64_t fileSize(const TestParams& params) {
          static_cast<uint64_t>(params.rows) * static_cast<uint64_t>(params.columns + 2);
 }
 
-void finishRun(Failure failure, FileWriter& file, FileWriter& progress) {
-  if (!failure.failed()) {
+void finishRun(std::optional<Failure> failure, FileWriter& file, FileWriter& progress) {
+  if (!failure) {
     // Surface the test file's last write before standard output closes, so
     // that its failure can still be reported.
     file.flush();
     failure = file.failure();
   }
-  if (!failure.failed()) {
+  if (!failure) {
     progress.close();
     file.close();
-    failure = progress.failure().failed() ? progress.failure() : file.failure();
-    if (!failure.failed()) std::exit(EXIT_SUCCESS);
+    failure = progress.failure() ? progress.failure() : file.failure();
+    if (!failure) std::exit(EXIT_SUCCESS);
   }
   // Whatever the test file took stays in it.
   file.close();
   char report[kMaxReportLength];
-  progress.append(report, formatReport(failure, report));
-  progress.close();
-  std::exit(failure.code);
+  const size_t length = formatReport(*failure, report);
+  if (progress.hasRing()) {
+    progress.append(report, length);
+    progress.close();
+  } else {
+    // A report that cannot be written cannot be reported either: the status tells.
+    static_cast<void>(::write(STDOUT_FILENO, report, length));
+    progress.close();
+  }
+  std::exit(failure->code);
 }
 
 void ignoreWriteSignals() {

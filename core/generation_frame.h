@@ -10,7 +10,9 @@
 #ifndef CORE_GENERATION_FRAME_H_
 #define CORE_GENERATION_FRAME_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "core/failure.h"
 #include "core/file_writer.h"
@@ -22,6 +24,13 @@
 namespace testgen {
 
 inline constexpr int32_t kProgressInterval = 100;
+
+// The progress stream's block: every progress line of the longest run, each
+// at most "100000" and CR LF, and a report line, so that the lines reach a
+// file or a pipe in one write at the end.
+inline constexpr size_t kLongestProgressLine = 8;
+inline constexpr size_t kProgressBlockSize =
+    (kMaxRows + kMaxSide) / kProgressInterval * kLongestProgressLine + kMaxReportLength;
 
 // Writes "N M K S" and the line end.
 void writeHeader(const TestParams& params, FileWriter& file);
@@ -37,8 +46,8 @@ void writeCount(int32_t value, FileWriter& out);
 // the recipe's templateCell gives and an empty line; then startPicture.
 // Stops at the first failure of the writer.
 template <Recipe R>
-Failure writeHeaderAndTemplates(const TestParams& params, R& recipe, RandomSource& random,
-                                FileWriter& file) {
+std::optional<Failure> writeHeaderAndTemplates(const TestParams& params, R& recipe,
+                                               RandomSource& random, FileWriter& file) {
   writeHeader(params, file);
   const int side = params.side;
   for (int k = 1; k <= params.templates; ++k) {
@@ -55,14 +64,15 @@ Failure writeHeaderAndTemplates(const TestParams& params, R& recipe, RandomSourc
     if (!file.ok()) return file.failure();
   }
   recipe.startPicture();
-  return Failure{};
+  return std::nullopt;
 }
 
 // The passes of the picture phase, with a progress line every hundred:
 // `pass` makes pass i and writes what it finishes. Stops at the first
 // failure of either writer.
 template <class Pass>
-Failure runPasses(const TestParams& params, FileWriter& file, FileWriter& progress, Pass pass) {
+std::optional<Failure> runPasses(const TestParams& params, FileWriter& file, FileWriter& progress,
+                                 Pass pass) {
   const int32_t passes = params.rows + params.side;
   // Counted down rather than found by a remainder on every pass.
   int32_t untilProgress = kProgressInterval;
@@ -75,7 +85,7 @@ Failure runPasses(const TestParams& params, FileWriter& file, FileWriter& progre
       if (!progress.ok()) return progress.failure();
     }
   }
-  return Failure{};
+  return std::nullopt;
 }
 
 // Writes the whole test file from the recipe's steps, one call of
@@ -84,11 +94,10 @@ Failure runPasses(const TestParams& params, FileWriter& file, FileWriter& progre
 // closes the writers.
 // REQUIRES: window.allocated(), window.side() == params.side.
 template <Recipe R>
-Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& random,
-                         RowWindow& window, FileWriter& file, FileWriter& progress) {
-  if (Failure failure = writeHeaderAndTemplates(params, recipe, random, file); failure.failed()) {
-    return failure;
-  }
+std::optional<Failure> generateTestFile(const TestParams& params, R& recipe, RandomSource& random,
+                                        RowWindow& window, FileWriter& file,
+                                        FileWriter& progress) {
+  if (auto failure = writeHeaderAndTemplates(params, recipe, random, file)) return failure;
   // After pass i the oldest slot holds row i-S+1, which is written then: row
   // 1 and the rows after N+1 never reach the file.
   return runPasses(params, file, progress, [&](int32_t i) {
@@ -104,8 +113,11 @@ Failure generateTestFile(const TestParams& params, R& recipe, RandomSource& rand
 
 // Ends the program: closes standard output, then the test file, and exits
 // with status 0; or, after a failure, flushes and closes the test file,
-// reports the failure on standard output and exits with its code.
-[[noreturn]] void finishRun(Failure failure, FileWriter& file, FileWriter& progress);
+// reports the failure on standard output and exits with its code. The
+// report needs no memory: where the progress stream has no ring, it is
+// written as it is.
+[[noreturn]] void finishRun(std::optional<Failure> failure, FileWriter& file,
+                            FileWriter& progress);
 
 // A write to a closed pipe or past the file-size limit must fail like any
 // other write rather than end the process by a signal.

@@ -69,14 +69,15 @@ std::string expectedTinyFile() {
 
 class GenerationFrameTest : public testing::Test {
  protected:
-  Failure generate(TinyRecipe& recipe, const TestParams& params = kTiny) {
+  std::optional<Failure> generate(TinyRecipe& recipe, const TestParams& params = kTiny) {
     FileWriter file(::open(filePath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), "tiny",
                     FileWriter::kBlockSize, false);
     FileWriter progress(::open(progressPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
                         kStandardOutput, 64, false);
     RandomSource random(params.seed);
     RowWindow window(params.side);
-    const Failure failure = generateTestFile(params, recipe, random, window, file, progress);
+    const std::optional<Failure> failure =
+        generateTestFile(params, recipe, random, window, file, progress);
     file.close();
     progress.close();
     return failure;
@@ -89,7 +90,7 @@ class GenerationFrameTest : public testing::Test {
 
 TEST_F(GenerationFrameTest, WritesLayoutAndDelayedRows) {
   TinyRecipe recipe;
-  EXPECT_FALSE(generate(recipe).failed());
+  EXPECT_FALSE(generate(recipe));
   EXPECT_EQ(readFile(filePath_), expectedTinyFile());
   EXPECT_EQ(recipe.templateCells_, kTiny.templates * kTiny.side * kTiny.side);
   // Row 1 and rows N+2 .. N+S are generated in full though never written.
@@ -125,10 +126,12 @@ TEST_F(GenerationFrameTest, StopsAtFirstFailedWrite) {
                       false);
   RandomSource random(1);
   RowWindow window(kTiny.side);
-  const Failure failure = generateTestFile(kTiny, recipe, random, window, file, progress);
+  const std::optional<Failure> failure =
+      generateTestFile(kTiny, recipe, random, window, file, progress);
   progress.close();
-  EXPECT_EQ(failure.code, ENOSPC);
-  EXPECT_EQ(failure.target, "full");
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->code, ENOSPC);
+  EXPECT_EQ(failure->target, "full");
   // The header and first template block fill the first block; the
   // failure is seen before any picture pass.
   EXPECT_FALSE(recipe.pictureStarted_);

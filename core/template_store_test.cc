@@ -66,7 +66,7 @@ std::string pictureAfter(std::vector<Paste> pastes) {
     PastingRecipe recipe(std::move(pastes));
     RandomSource random(kSmall.seed);
     RowWindow window(kSmall.side);
-    EXPECT_FALSE(generateTestFile(kSmall, recipe, random, window, file, progress).failed());
+    EXPECT_FALSE(generateTestFile(kSmall, recipe, random, window, file, progress));
     file.close();
   }
   const std::string content = readFile(path);

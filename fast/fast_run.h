@@ -58,12 +58,11 @@ uint64_t expectedDraws(const TestParams& params, const R& recipe) {
 // REQUIRES: window.allocated(), window.side() == params.side; the processor
 // runs `extensions`.
 template <ScanningRecipe R>
-Failure generateTestFileFast(const TestParams& params, R& recipe, RandomSource& random,
-                             StandInWindow& window, FileWriter& file, FileWriter& progress,
-                             const Extensions& extensions) {
-  if (Failure failure = writeHeaderAndTemplates(params, recipe, random, file); failure.failed()) {
-    return failure;
-  }
+std::optional<Failure> generateTestFileFast(const TestParams& params, R& recipe,
+                                            RandomSource& random, StandInWindow& window,
+                                            FileWriter& file, FileWriter& progress,
+                                            const Extensions& extensions) {
+  if (auto failure = writeHeaderAndTemplates(params, recipe, random, file)) return failure;
   DrawStream draws(random.state(), extensions, expectedDraws(params, recipe));
   RingLines lines(file, static_cast<size_t>(params.columns) + 2);
   // After pass i the oldest slot holds row i-S+1, which is written then: row
@@ -96,14 +95,18 @@ template <ScanningRecipe R>
   const Extensions extensions = chooseExtensions();
   ignoreWriteSignals();
   RandomSource random(params.seed);
-  FileWriter file = FileWriter::create(
-      params.name, RingLines::ringSizeFor(static_cast<size_t>(params.columns) + 2));
-  FileWriter progress = FileWriter::standardOutput();
+  FileWriter file = FileWriter::create(params.name);
+  FileWriter progress = FileWriter::standardOutput(kProgressBlockSize);
   if (!file.ok()) finishRun(file.failure(), file, progress);
   file.preallocate(fileSize(params));
 
+  // All the memory of the run, obtained at once: nothing later allocates.
   StandInWindow window(params.side, extensions.vectors);
-  if (!window.allocated()) {
+  const bool obtained =
+      window.allocated() &&
+      file.allocateRing(RingLines::ringSizeFor(static_cast<size_t>(params.columns) + 2)) &&
+      progress.allocateRing();
+  if (!obtained) {
     finishRun(Failure{kOutOfMemory, Operation::kAllocate, kRowWindow}, file, progress);
   }
   finishRun(generateTestFileFast(params, recipe, random, window, file, progress, extensions), file,

@@ -3,6 +3,8 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "core/file_writer.h"
 #include "recipes/test07.h"
+#include "recipes/test13.h"
 #include "testing/program_run.h"
 #include "testing/test_file.h"
 
@@ -102,6 +105,9 @@ TEST(ProgramFailureTest, StandardOutputCannotBeWritten) {
   } cases[] = {
       {StandardOutput::kClosedPipe, EPIPE},
       {StandardOutput::kFullDevice, ENOSPC},
+      // The test file must not take the free descriptor 1 of a closed
+      // standard output: the progress lines would land in it.
+      {StandardOutput::kClosed, EBADF},
   };
   for (const Case& c : cases) {
     TemporaryDirectory folder;
@@ -132,6 +138,67 @@ TEST(ProgramFailureTest, OlderFileReplacedAndArgumentsIgnored) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(readFile(folder.file(kFile)) == complete.bytes()) << olderSize;
     EXPECT_EQ(folderContents(folder.path()), std::vector<std::string>{kFile});
+  }
+}
+
+// A writer stopped and continued (as by a shell's job control) while it
+// waits on a FIFO whose reader is slow sees writes that store part of a
+// block: each is continued with the rest, and the run succeeds.
+TEST(ProgramFailureTest, StoppedWhileWritingIntoASlowFifo) {
+  const TestFile complete(generatedFile(kFile), kTest07Params);
+  TemporaryDirectory folder;
+  ASSERT_EQ(::mkfifo(folder.file(kFile).c_str(), 0644), 0);
+  RunningProgram program(programPath("gen07"), RunOptions(folder.path()));
+  const int reader = ::open(folder.file(kFile).c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  std::string received;
+  char buffer[8192];
+  for (int reads = 0;; ++reads) {
+    const ssize_t n = ::read(reader, buffer, sizeof buffer);
+    if (n <= 0) break;
+    received.append(buffer, static_cast<size_t>(n));
+    if (reads % 16 == 0 && reads < 1600) {
+      program.send(SIGSTOP);
+      ::usleep(200);
+      program.send(SIGCONT);
+    }
+  }
+  ::close(reader);
+  const RunResult run = program.wait();
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_TRUE(received == complete.bytes()) << received.size() << " bytes";
+}
+
+// The signals that end a run early and are caught give back the disk space
+// reserved for the part of the file not written, and then end the program
+// as they would have: its parent still sees the signal.
+TEST(ProgramFailureTest, AnEndingSignalGivesBackTheReservation) {
+  const TestFile complete(generatedFile("control.13"), kTest13Params);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    TemporaryDirectory folder;
+    RunningProgram program(programPath("gen13"), RunOptions(folder.path()));
+    // Stopped once the file has its first blocks, and then ended.
+    struct stat file {};
+    while (::stat(folder.file("control.13").c_str(), &file) != 0 ||
+           file.st_size < static_cast<off_t>(FileWriter::kBlockSize)) {
+      ::usleep(100);
+    }
+    program.send(SIGSTOP);
+    ASSERT_EQ(::stat(folder.file("control.13").c_str(), &file), 0);
+    const bool reserved = file.st_blocks * 512 > static_cast<off_t>(complete.size() / 2);
+    program.send(signal);
+    program.send(SIGCONT);
+    const RunResult run = program.wait();
+    EXPECT_EQ(run.signal, signal);
+    ASSERT_EQ(::stat(folder.file("control.13").c_str(), &file), 0);
+    const std::string written = readFile(folder.file("control.13"));
+    EXPECT_LT(written.size(), complete.size()) << signal;
+    EXPECT_TRUE(written == complete.bytes().substr(0, written.size())) << signal;
+    // Where the file system reserved the space (blocks of 512 bytes; a
+    // block of the file system may be partly used).
+    if (reserved) {
+      EXPECT_LE(file.st_blocks * 512, file.st_size + 4096) << signal;
+    }
   }
 }
 

@@ -31,7 +31,7 @@ std::string generated(const TestParams& params, const Extensions& extensions = {
     FileWriter file(::open(path.c_str(), O_WRONLY | O_CREAT, 0644), "out", FileWriter::kBlockSize,
                     false);
     FileWriter progress(::open("/dev/null", O_WRONLY), kStandardOutput, 64, false);
-    EXPECT_FALSE(generateOnPath<kPath>(params, recipe, file, progress, extensions).failed());
+    EXPECT_FALSE(generateOnPath<kPath>(params, recipe, file, progress, extensions));
     file.close();
   }
   return readFile(path);

@@ -5,6 +5,8 @@
 #ifndef TESTING_PICTURE_PATHS_H_
 #define TESTING_PICTURE_PATHS_H_
 
+#include <optional>
+
 #include "core/failure.h"
 #include "core/file_writer.h"
 #include "core/generation_frame.h"
@@ -22,7 +24,7 @@ enum class PicturePath { kFast, kReference };
 // Writes the whole test file of `params` with `recipe` into `file`, and the
 // progress lines into `progress`; returns the first failure of either.
 template <PicturePath kPath, class R>
-Failure generateOnPath(const TestParams& params, R& recipe, FileWriter& file, FileWriter& progress,
+std::optional<Failure> generateOnPath(const TestParams& params, R& recipe, FileWriter& file, FileWriter& progress,
                        const Extensions& extensions) {
   RandomSource random(params.seed);
   if constexpr (kPath == PicturePath::kFast) {

@@ -58,7 +58,16 @@ std::vector<char*> pointersTo(std::vector<std::string>& words) {
                        static_cast<rlim_t>(options.fileSizeLimit)};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
   }
-  if (::dup2(outputFd, STDOUT_FILENO) < 0) _exit(123);
+  if (options.addressSpaceLimit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(options.addressSpaceLimit),
+                       static_cast<rlim_t>(options.addressSpaceLimit)};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(122);
+  }
+  if (outputFd < 0) {
+    ::close(STDOUT_FILENO);
+  } else if (::dup2(outputFd, STDOUT_FILENO) < 0) {
+    _exit(123);
+  }
   if (::dup2(errorFd, STDERR_FILENO) < 0) _exit(123);
   // The program must protect itself from these; start it without protection.
   ::signal(SIGPIPE, SIG_DFL);
@@ -69,13 +78,12 @@ std::vector<char*> pointersTo(std::vector<std::string>& words) {
 
 }  // namespace
 
-RunResult runProgram(const std::string& path, const RunOptions& options) {
-  std::string capturePath;
+RunningProgram::RunningProgram(const std::string& path, const RunOptions& options) {
   int outputFd = -1;
   switch (options.output) {
     case StandardOutput::kCaptured: {
-      capturePath = temporaryBase() + "/gen-output-XXXXXX";
-      outputFd = ::mkstemp(capturePath.data());
+      capturePath_ = temporaryBase() + "/gen-output-XXXXXX";
+      outputFd = ::mkstemp(capturePath_.data());
       break;
     }
     case StandardOutput::kClosedPipe: {
@@ -88,11 +96,14 @@ RunResult runProgram(const std::string& path, const RunOptions& options) {
     case StandardOutput::kFullDevice:
       outputFd = ::open("/dev/full", O_WRONLY);
       break;
+    case StandardOutput::kClosed:
+      break;
   }
-  if (outputFd < 0) throw std::runtime_error("cannot set up standard output for " + path);
-
-  std::string errorPath = temporaryBase() + "/gen-errors-XXXXXX";
-  const int errorFd = ::mkstemp(errorPath.data());
+  if (outputFd < 0 && options.output != StandardOutput::kClosed) {
+    throw std::runtime_error("cannot set up standard output for " + path);
+  }
+  errorPath_ = temporaryBase() + "/gen-errors-XXXXXX";
+  const int errorFd = ::mkstemp(errorPath_.data());
   if (errorFd < 0) throw std::runtime_error("cannot set up standard error for " + path);
 
   std::vector<std::string> words{path};
@@ -101,26 +112,45 @@ RunResult runProgram(const std::string& path, const RunOptions& options) {
   std::vector<std::string> variables = environmentWith(options.environment);
   const std::vector<char*> envp = pointersTo(variables);
 
-  const pid_t child = ::fork();
-  if (child == 0) startChild(path, options, outputFd, errorFd, argv.data(), envp.data());
-  ::close(outputFd);
+  pid_ = ::fork();
+  if (pid_ == 0) startChild(path, options, outputFd, errorFd, argv.data(), envp.data());
+  if (outputFd >= 0) ::close(outputFd);
   ::close(errorFd);
-  if (child < 0) throw std::runtime_error("fork failed");
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+}
 
+RunningProgram::~RunningProgram() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!capturePath_.empty()) ::unlink(capturePath_.c_str());
+  ::unlink(errorPath_.c_str());
+}
+
+void RunningProgram::send(int signal) { ::kill(pid_, signal); }
+
+RunResult RunningProgram::wait() {
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0) {
     if (errno != EINTR) throw std::runtime_error("waitpid failed");
   }
+  pid_ = -1;
   RunResult result;
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  if (!capturePath.empty()) {
-    result.output = readFile(capturePath);
-    ::unlink(capturePath.c_str());
+  if (!capturePath_.empty()) {
+    result.output = readFile(capturePath_);
+    ::unlink(capturePath_.c_str());
   }
-  result.errors = readFile(errorPath);
-  ::unlink(errorPath.c_str());
+  result.errors = readFile(errorPath_);
+  ::unlink(errorPath_.c_str());
   return result;
+}
+
+RunResult runProgram(const std::string& path, const RunOptions& options) {
+  return RunningProgram(path, options).wait();
 }
 
 TemporaryDirectory::TemporaryDirectory() {

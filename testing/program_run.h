@@ -18,6 +18,7 @@ enum class StandardOutput {
   kCaptured,    // kept, and returned in RunResult::output
   kClosedPipe,  // a pipe whose reading end is already closed
   kFullDevice,  // /dev/full
+  kClosed,      // no standard output at all: descriptor 1 is closed
 };
 
 struct RunOptions {
@@ -27,6 +28,7 @@ struct RunOptions {
   std::vector<std::string> arguments;
   StandardOutput output = StandardOutput::kCaptured;
   long long fileSizeLimit = -1;  // bytes a file may grow to, or -1 for no limit
+  long long addressSpaceLimit = -1;  // bytes of address space, or -1 for no limit
   bool removeDirectory = false;  // remove the (empty) directory after entering it
   // Variables set in the program's environment, over those of the test's.
   std::vector<std::pair<std::string, std::string>> environment;
@@ -40,6 +42,27 @@ struct RunResult {
 };
 
 RunResult runProgram(const std::string& path, const RunOptions& options);
+
+// A program started as runProgram starts it, running while the test goes on.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& path, const RunOptions& options);
+  // Ends a program still running with SIGKILL.
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Sends `signal` to the program. REQUIRES: wait() not called yet.
+  void send(int signal);
+
+  // Waits for the program to end. REQUIRES: called once.
+  RunResult wait();
+
+ private:
+  int pid_ = -1;
+  std::string capturePath_;
+  std::string errorPath_;
+};
 
 // A fresh folder for one test, removed with everything in it at the end.
 class TemporaryDirectory {

@@ -58,6 +58,9 @@ ValidateRun runValidate(const std::vector<std::string>& arguments,
       ::close(pipeEnds[0]);  // no reader ever exists
       posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
       break;
+    case StandardOutput::kClosed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
   }
   posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT, 0644);
   posix_spawnattr_t attributes;
