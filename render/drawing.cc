@@ -45,17 +45,17 @@ std::optional<Drawing> Drawing::create(const FileHeader& header,
   title += sizes;
   layout->width =
       std::max(layout->width, 2 * layout->title.x + textWidthOf(static_cast<int>(title.size())));
-  const int markLimit = region ? kRegionMarkLimit : kOverviewMarkLimit;
-  return Drawing(header, std::move(*layout), markLimit, std::move(title));
+  return Drawing(header, std::move(*layout), region.has_value(), std::move(title));
 }
 
-Drawing::Drawing(const FileHeader& header, Layout layout, int markLimit, std::string title)
+Drawing::Drawing(const FileHeader& header, Layout layout, bool region, std::string title)
     : header_(header),
       layout_(std::move(layout)),
+      region_(region),
       title_(std::move(title)),
       canvas_(layout_.width, layout_.height),
       painter_(layout_.rows, layout_.columns, layout_.picture),
-      marks_(header.templates, header.side, markLimit) {}
+      marks_(header.templates, header.side, region ? kRegionMarkLimit : kOverviewMarkLimit) {}
 
 void Drawing::templateLine(int k, int r, std::string_view digits) {
   if (layout_.templates.empty()) return;
@@ -115,7 +115,8 @@ const Canvas& Drawing::finish(const std::vector<OccurrenceCount>& counts) {
     tallies.push_back({count.upright, count.halfTurned, marks_.unmarked(k, Orientation::kUpright),
                        marks_.unmarked(k, Orientation::kHalfTurned)});
   }
-  drawLegend(canvas_, layout_.legend, tallies, layout_.rows, layout_.columns);
+  drawLegend(canvas_, layout_.legend, tallies, layout_.rows, layout_.columns,
+             region_ ? kRegionMarkLimit : kOverviewMarkLimit, region_);
   return canvas_;
 }
 

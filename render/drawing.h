@@ -66,10 +66,11 @@ class Drawing {
   const Canvas& finish(const std::vector<OccurrenceCount>& counts);
 
  private:
-  Drawing(const FileHeader& header, Layout layout, int markLimit, std::string title);
+  Drawing(const FileHeader& header, Layout layout, bool region, std::string title);
 
   FileHeader header_;
   Layout layout_;
+  bool region_;
   std::string title_;
   Canvas canvas_;
   PicturePainter painter_;

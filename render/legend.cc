@@ -43,7 +43,7 @@ int legendWidth() { return textWidthOf(kLegendCharacters); }
 int legendHeight(int templates) { return (templates + kLinesBesideTemplates) * kLineHeight; }
 
 void drawLegend(Canvas& canvas, Point at, const std::vector<TemplateTally>& tallies,
-                const Axis& rows, const Axis& columns) {
+                const Axis& rows, const Axis& columns, int markLimit, bool region) {
   int y = at.y;
   auto line = [&](const std::string& text) {
     drawText(canvas, at.x, y, text, kInk, kTextScale);
@@ -73,7 +73,9 @@ void drawLegend(Canvas& canvas, Point at, const std::vector<TemplateTally>& tall
     line(padded(std::to_string(k), kNumberWidth) + countCell(tally.upright, tally.uprightUnmarked) +
          countCell(tally.halfTurned, tally.halfTurnedUnmarked));
   }
-  line(anyUnmarked ? "* too many to mark: not marked" : "");
+  line(anyUnmarked
+           ? "* more than " + std::to_string(markLimit) + (region ? " here" : "") + ": unmarked"
+           : "");
   y += kLineHeight;
   line(scaleLine("rows", rows));
   line(scaleLine("columns", columns));

@@ -26,9 +26,10 @@ int legendWidth();
 int legendHeight(int templates);
 
 // Draws the legend with its top left corner at `at`; `tallies[k - 1]` is
-// template k's.
+// template k's. `markLimit` is the most occurrences of a template in one
+// orientation that are marked, in the region when `region`.
 void drawLegend(Canvas& canvas, Point at, const std::vector<TemplateTally>& tallies,
-                const Axis& rows, const Axis& columns);
+                const Axis& rows, const Axis& columns, int markLimit, bool region);
 
 }  // namespace testgen
 
