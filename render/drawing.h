@@ -37,7 +37,7 @@ class Drawing {
  public:
   // The most occurrences of one template in one orientation that are marked:
   // in the overview, and in a region (counting those that reach into it).
-  static constexpr int kOverviewMarkLimit = 5000;
+  static constexpr int kOverviewMarkLimit = 1000;
   static constexpr int kRegionMarkLimit = 400;
 
   // The overview when `region` is not given, otherwise the region; its
