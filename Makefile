@@ -1,7 +1,8 @@
 # make        builds the programs (Release) and writes the test set into testset/
 # make test   builds everything and runs the whole test suite
 # make bench  builds everything, times the programs against the floor and
-#             runs the micro-benchmarks (BENCH_RUNS=15 runs each)
+#             runs the micro-benchmarks (BENCH_RUNS=15 runs each), then times
+#             validate against dd and search against validate
 # make fuzz   builds the fuzz target of the format's reader with clang++ and
 #             runs it for FUZZ_SECONDS (60) from the seeds in format/fuzz_seeds
 
@@ -29,6 +30,7 @@ bench: build
 	@if [ -x $(BUILD)/bench/picture_benchmark ]; then $(BUILD)/bench/picture_benchmark; \
 	else echo "picture_benchmark not built: Google Benchmark is missing (bash .ci/install-deps)"; fi
 	@bench/bench-tools $(BUILD) $(TESTSET)
+	@bench/bench-search $(BUILD) $(TESTSET)
 	@bench/bench-render $(BUILD) $(TESTSET)
 
 # The inputs that the fuzzer finds, and those that fail, are kept in the

@@ -69,10 +69,12 @@ void fillLanes(benchmark::State& state, VectorWidth width) {
 // defects, found from the upper halves that meet it.
 void findHitPositions(benchmark::State& state) {
   constexpr uint32_t kPictureDraws = 100000000;
-  HitPositions positions(kSeed, DrawTest{kTest08Background.defectBound, 0});
-  for (auto _ : state)
-    benchmark::DoNotOptimize(
-        positions.find(0, kPictureDraws, processorExtensions().vectors).offsets.size());
+  constexpr DrawTest kTest{kTest08Background.defectBound, 0};
+  std::vector<uint32_t> found(HitPositions::roomFor(kTest, kPictureDraws)), hits(found.size());
+  std::vector<uint32_t> bucketEnds(HitPositions::bucketsFor(kPictureDraws));
+  HitPositions positions(kSeed, kTest, {found, hits, bucketEnds});
+  const VectorWidth width = processorExtensions().vectors;
+  for (auto _ : state) benchmark::DoNotOptimize(positions.find(0, kPictureDraws, width));
   state.counters["per_draw"] = perItem(kPictureDraws);
 }
 

@@ -161,9 +161,8 @@ std::optional<int> FileWriter::writeAll(::iovec* pieces, int count) {
 
 void FileWriter::writeBlock() {
   if (ok()) {
-    ::iovec pieces[2] = {
-        {ring_.get() + blockStart_, (wrapped_ ? ringSize_ : head_) - blockStart_},
-        {ring_.get(), wrapped_ ? head_ : 0}};
+    ::iovec pieces[2] = {{ring_.get() + blockStart_, (wrapped_ ? ringSize_ : head_) - blockStart_},
+                         {ring_.get(), wrapped_ ? head_ : 0}};
     if (const std::optional<int> error = writeAll(pieces, wrapped_ ? 2 : 1)) {
       fail(*error, Operation::kWrite);
     }
@@ -210,8 +209,6 @@ void FileWriter::close() {
   if (result != 0 && ok()) fail(error, Operation::kClose);
 }
 
-void FileWriter::fail(int code, Operation operation) {
-  failure_ = Failure{code, operation, name_};
-}
+void FileWriter::fail(int code, Operation operation) { failure_ = Failure{code, operation, name_}; }
 
 }  // namespace testgen

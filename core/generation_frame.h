@@ -95,8 +95,7 @@ std::optional<Failure> runPasses(const TestParams& params, FileWriter& file, Fil
 // REQUIRES: window.allocated(), window.side() == params.side.
 template <Recipe R>
 std::optional<Failure> generateTestFile(const TestParams& params, R& recipe, RandomSource& random,
-                                        RowWindow& window, FileWriter& file,
-                                        FileWriter& progress) {
+                                        RowWindow& window, FileWriter& file, FileWriter& progress) {
   if (auto failure = writeHeaderAndTemplates(params, recipe, random, file)) return failure;
   // After pass i the oldest slot holds row i-S+1, which is written then: row
   // 1 and the rows after N+1 never reach the file.
@@ -116,8 +115,7 @@ std::optional<Failure> generateTestFile(const TestParams& params, R& recipe, Ran
 // reports the failure on standard output and exits with its code. The
 // report needs no memory: where the progress stream has no ring, it is
 // written as it is.
-[[noreturn]] void finishRun(std::optional<Failure> failure, FileWriter& file,
-                            FileWriter& progress);
+[[noreturn]] void finishRun(std::optional<Failure> failure, FileWriter& file, FileWriter& progress);
 
 // A write to a closed pipe or past the file-size limit must fail like any
 // other write rather than end the process by a signal.

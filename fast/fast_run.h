@@ -54,17 +54,45 @@ uint64_t expectedDraws(const TestParams& params, const R& recipe) {
   return cells * sampledDraws * 3 / 2 / kSampledRows;
 }
 
-// generateTestFile on the fast path, computing with `extensions`.
-// REQUIRES: window.allocated(), window.side() == params.side; the processor
-// runs `extensions`.
+// The memory of the fast path's picture phase, obtained at once: the row
+// window, the draw stream (not yet started), the writer's ring, and the
+// places of the rows in that ring.
+struct FastPictureMemory {
+  // REQUIRES: the processor runs `extensions`.
+  template <ScanningRecipe R>
+  FastPictureMemory(const TestParams& params, const R& recipe, const Extensions& extensions,
+                    FileWriter& file)
+      : window(params.side, extensions.vectors),
+        draws(extensions, expectedDraws(params, recipe)),
+        fileRing(file.allocateRing(RingLines::ringSizeFor(lineLength(params)))),
+        lines(file, lineLength(params)) {}
+
+  // Whether all of it was obtained.
+  bool obtained() const {
+    return window.allocated() && draws.reserved() && fileRing && lines.allocated();
+  }
+
+  static size_t lineLength(const TestParams& params) {
+    return static_cast<size_t>(params.columns) + 2;
+  }
+
+  StandInWindow window;
+  DrawStream draws;
+  bool fileRing;
+  RingLines lines;
+};
+
+// generateTestFile on the fast path, in `memory`.
+// REQUIRES: memory.obtained(), for `params`, `recipe` and `file`.
 template <ScanningRecipe R>
 std::optional<Failure> generateTestFileFast(const TestParams& params, R& recipe,
-                                            RandomSource& random, StandInWindow& window,
-                                            FileWriter& file, FileWriter& progress,
-                                            const Extensions& extensions) {
+                                            RandomSource& random, FastPictureMemory& memory,
+                                            FileWriter& file, FileWriter& progress) {
   if (auto failure = writeHeaderAndTemplates(params, recipe, random, file)) return failure;
-  DrawStream draws(random.state(), extensions, expectedDraws(params, recipe));
-  RingLines lines(file, static_cast<size_t>(params.columns) + 2);
+  StandInWindow& window = memory.window;
+  DrawStream& draws = memory.draws;
+  RingLines& lines = memory.lines;
+  draws.start(random.state());
   // After pass i the oldest slot holds row i-S+1, which is written then: row
   // 1 and the rows after N+1 never reach the file.
   return runPasses(params, file, progress, [&](int32_t i) {
@@ -100,17 +128,13 @@ template <ScanningRecipe R>
   if (!file.ok()) finishRun(file.failure(), file, progress);
   file.preallocate(fileSize(params));
 
-  // All the memory of the run, obtained at once: nothing later allocates.
-  StandInWindow window(params.side, extensions.vectors);
-  const bool obtained =
-      window.allocated() &&
-      file.allocateRing(RingLines::ringSizeFor(static_cast<size_t>(params.columns) + 2)) &&
-      progress.allocateRing();
-  if (!obtained) {
+  // All the memory of the run, obtained at once, with the row window:
+  // nothing later allocates.
+  FastPictureMemory memory(params, recipe, extensions, file);
+  if (!progress.allocateRing() || !memory.obtained()) {
     finishRun(Failure{kOutOfMemory, Operation::kAllocate, kRowWindow}, file, progress);
   }
-  finishRun(generateTestFileFast(params, recipe, random, window, file, progress, extensions), file,
-            progress);
+  finishRun(generateTestFileFast(params, recipe, random, memory, file, progress), file, progress);
 }
 
 }  // namespace testgen

@@ -7,6 +7,7 @@
 static_assert(testgen::fastPathOf<testgen::Test06Recipe<>>() == testgen::FastPath::kScanning);
 
 int main() {
-  testgen::Test06Recipe<> recipe;
+  // Of static storage: a recipe that keeps its templates is too large for the stack.
+  static testgen::Test06Recipe<> recipe;
   testgen::run(testgen::kTest06Params, recipe);
 }

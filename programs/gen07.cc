@@ -7,6 +7,7 @@
 static_assert(testgen::fastPathOf<testgen::Test07Recipe>() == testgen::FastPath::kQuietLines);
 
 int main() {
-  testgen::Test07Recipe recipe;
+  // Of static storage: a recipe that keeps its templates is too large for the stack.
+  static testgen::Test07Recipe recipe;
   testgen::run(testgen::kTest07Params, recipe);
 }

@@ -7,6 +7,7 @@
 static_assert(testgen::fastPathOf<testgen::Test08Recipe>() == testgen::FastPath::kQuietLines);
 
 int main() {
-  testgen::Test08Recipe recipe;
+  // Of static storage: a recipe that keeps its templates is too large for the stack.
+  static testgen::Test08Recipe recipe;
   testgen::run(testgen::kTest08Params, recipe);
 }

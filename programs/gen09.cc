@@ -7,6 +7,7 @@
 static_assert(testgen::fastPathOf<testgen::Test09Recipe>() == testgen::FastPath::kQuietLines);
 
 int main() {
-  testgen::Test09Recipe recipe;
+  // Of static storage: a recipe that keeps its templates is too large for the stack.
+  static testgen::Test09Recipe recipe;
   testgen::run(testgen::kTest09Params, recipe);
 }

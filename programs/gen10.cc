@@ -7,6 +7,7 @@
 static_assert(testgen::fastPathOf<testgen::Test10Recipe>() == testgen::FastPath::kQuietLines);
 
 int main() {
-  testgen::Test10Recipe recipe;
+  // Of static storage: a recipe that keeps its templates is too large for the stack.
+  static testgen::Test10Recipe recipe;
   testgen::run(testgen::kTest10Params, recipe);
 }

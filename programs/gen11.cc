@@ -7,6 +7,7 @@
 static_assert(testgen::fastPathOf<testgen::Test11Recipe<>>() == testgen::FastPath::kQuietLines);
 
 int main() {
-  testgen::Test11Recipe<> recipe;
+  // Of static storage: a recipe that keeps its templates is too large for the stack.
+  static testgen::Test11Recipe<> recipe;
   testgen::run(testgen::kTest11Params, recipe);
 }

@@ -7,6 +7,7 @@
 static_assert(testgen::fastPathOf<testgen::Test12Recipe>() == testgen::FastPath::kQuietLines);
 
 int main() {
-  testgen::Test12Recipe recipe;
+  // Of static storage: a recipe that keeps its templates is too large for the stack.
+  static testgen::Test12Recipe recipe;
   testgen::run(testgen::kTest12Params, recipe);
 }

@@ -7,6 +7,7 @@
 static_assert(testgen::fastPathOf<testgen::Test13Recipe<>>() == testgen::FastPath::kQuietLines);
 
 int main() {
-  testgen::Test13Recipe<> recipe;
+  // Of static storage: a recipe that keeps its templates is too large for the stack.
+  static testgen::Test13Recipe<> recipe;
   testgen::run(testgen::kTest13Params, recipe);
 }

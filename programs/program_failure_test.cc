@@ -2,8 +2,8 @@
 // file flushed and closed, one report line, and the error code as status.
 
 #include <errno.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +198,60 @@ TEST(ProgramFailureTest, AnEndingSignalGivesBackTheReservation) {
     // block of the file system may be partly used).
     if (reserved) {
       EXPECT_LE(file.st_blocks * 512, file.st_size + 4096) << signal;
+    }
+  }
+}
+
+// Whether this build runs under AddressSanitizer, whose shadow memory no
+// limit of the address space leaves room for.
+constexpr bool kAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+    __has_feature(address_sanitizer);
+#else
+    false;
+#endif
+
+// Under a series of limits of its address space, from the least with which
+// the static program reaches its own code (where an unknown GEN_VECTORS ends
+// it with status 2) on, a program either succeeds or reports that the memory
+// of the run cannot be obtained; it never dies by a signal. The file is
+// /dev/null, so that the runs that succeed write nothing to the disk.
+TEST(ProgramFailureTest, EveryLimitOfTheAddressSpaceGivesSuccessOrTheReport) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+  constexpr long long kStep = 32 << 10;
+  for (const char* test : {"06", "07", "11", "13"}) {
+    SCOPED_TRACE(test);
+    TemporaryDirectory folder;
+    const std::string file = std::string("control.") + test;
+    ASSERT_EQ(::symlink("/dev/null", folder.file(file).c_str()), 0);
+    const std::string program = programPath(std::string("gen") + test);
+    const auto runUnder = [&](long long limit, const char* vectors) {
+      RunOptions options(folder.path());
+      options.addressSpaceLimit = limit;
+      if (vectors != nullptr) options.environment = {{"GEN_VECTORS", vectors}};
+      return runProgram(program, options);
+    };
+    long long limit = 256 << 10;
+    while (runUnder(limit, "none").exitStatus != 2) {
+      limit += kStep;
+      ASSERT_LT(limit, 64 << 20) << "the program does not start";
+    }
+    const long long start = limit;
+    int successes = 0;
+    for (; successes < 4; limit += kStep) {
+      const RunResult run = runUnder(limit, nullptr);
+      ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal << " under " << limit
+                               << " bytes (the program starts from " << start << ")";
+      if (run.exitStatus == 0) {
+        ++successes;
+        continue;
+      }
+      ASSERT_EQ(run.exitStatus, 203) << "under " << limit << " bytes: " << run.output;
+      ASSERT_EQ(run.output, "Runtime error 203 at allocation of row window.\r\n");
+      ASSERT_EQ(successes, 0) << "a limit higher than one that succeeded fails";
+      ASSERT_LT(limit, 64 << 20) << "the program does not succeed";
     }
   }
 }

@@ -55,8 +55,7 @@ class PeriodicBackgroundRecipe {
 
   template <class Random, class Window>
   void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
-    const bool defect =
-        random.draw(kPattern.defectBound) == 0 || (pairFlag_ && target_.is(i, j));
+    const bool defect = random.draw(kPattern.defectBound) == 0 || (pairFlag_ && target_.is(i, j));
     if (defect) {
       // Both partner draws are made on every defect, also when the flag has
       // just been cleared and the target will never be compared.

@@ -11,8 +11,8 @@
 #include "core/random_source.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
-#include "fast/output/quiet_line.h"
 #include "fast/cell_pattern.h"
+#include "fast/output/quiet_line.h"
 #include "recipes/cell_target.h"
 
 namespace testgen {

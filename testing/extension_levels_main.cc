@@ -7,7 +7,8 @@
 #include "cpu/extensions.h"
 
 int main() {
-  for (const testgen::Extensions& level : testgen::extensionLevels(testgen::processorExtensions())) {
+  for (const testgen::Extensions& level :
+       testgen::extensionLevels(testgen::processorExtensions())) {
     std::printf("%s\n", std::string(testgen::nameOf(level.vectors)).c_str());
   }
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;

@@ -24,12 +24,12 @@ enum class PicturePath { kFast, kReference };
 // Writes the whole test file of `params` with `recipe` into `file`, and the
 // progress lines into `progress`; returns the first failure of either.
 template <PicturePath kPath, class R>
-std::optional<Failure> generateOnPath(const TestParams& params, R& recipe, FileWriter& file, FileWriter& progress,
-                       const Extensions& extensions) {
+std::optional<Failure> generateOnPath(const TestParams& params, R& recipe, FileWriter& file,
+                                      FileWriter& progress, const Extensions& extensions) {
   RandomSource random(params.seed);
   if constexpr (kPath == PicturePath::kFast) {
-    StandInWindow window(params.side, extensions.vectors);
-    return generateTestFileFast(params, recipe, random, window, file, progress, extensions);
+    FastPictureMemory memory(params, recipe, extensions, file);
+    return generateTestFileFast(params, recipe, random, memory, file, progress);
   } else {
     RowWindow window(params.side);
     return generateTestFile(params, recipe, random, window, file, progress);

@@ -69,6 +69,10 @@ std::vector<char*> pointersTo(std::vector<std::string>& words) {
     _exit(123);
   }
   if (::dup2(errorFd, STDERR_FILENO) < 0) _exit(123);
+  if (!options.input.empty()) {
+    const int inputFd = ::open(options.input.c_str(), O_RDONLY);
+    if (inputFd < 0 || ::dup2(inputFd, STDIN_FILENO) < 0) _exit(125);
+  }
   // The program must protect itself from these; start it without protection.
   ::signal(SIGPIPE, SIG_DFL);
   ::signal(SIGXFSZ, SIG_DFL);

@@ -27,11 +27,13 @@ struct RunOptions {
   std::string directory;  // the working directory of the run
   std::vector<std::string> arguments;
   StandardOutput output = StandardOutput::kCaptured;
-  long long fileSizeLimit = -1;  // bytes a file may grow to, or -1 for no limit
+  long long fileSizeLimit = -1;      // bytes a file may grow to, or -1 for no limit
   long long addressSpaceLimit = -1;  // bytes of address space, or -1 for no limit
-  bool removeDirectory = false;  // remove the (empty) directory after entering it
+  bool removeDirectory = false;      // remove the (empty) directory after entering it
   // Variables set in the program's environment, over those of the test's.
   std::vector<std::pair<std::string, std::string>> environment;
+  // The file that standard input reads, or empty for the test's own.
+  std::string input;
 };
 
 struct RunResult {

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <variant>
 
+#include "core/test_params.h"
 #include "render/file_drawer.h"
 #include "render/layout.h"
 #include "render/png_writer.h"

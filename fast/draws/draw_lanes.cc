@@ -182,9 +182,7 @@ void jumpLanesSerially(uint16_t* low, uint16_t* high, uint16_t* gap, uint16_t* l
 
 }  // namespace
 
-DrawLanes::DrawLanes(uint32_t state, VectorWidth width) : width_(width) { restart(state); }
-
-void DrawLanes::restart(uint32_t state) {
+DrawLanes::DrawLanes(uint32_t state, VectorWidth width) : width_(width) {
   const DrawJump jump = drawJump(kLanes);
   auto next = [&](uint32_t y) { return (jump.multiplier * y + jump.increment) & kStateMask; };
   RandomSource random(state);

@@ -40,9 +40,6 @@ class DrawLanes {
   DrawLanes(const DrawLanes&) = delete;
   DrawLanes& operator=(const DrawLanes&) = delete;
 
-  // Starts again, as a DrawLanes constructed with `state`.
-  void restart(uint32_t state);
-
   // Moves the lanes on by `draws` draws, as if that many had been filled,
   // at the cost of a few multiplications a lane; the stream repeats after
   // 2^31 draws, so a jump of 2^31 - n goes n draws back.

@@ -76,15 +76,18 @@ void layOut(const std::array<uint32_t, kChains>& y, DrawJump step, uint32_t coun
 
 }  // namespace
 
-DrawnDigits::DrawnDigits(uint32_t state, VectorWidth width) : y_(state - 1), width_(width) {}
+DrawnDigits::DrawnDigits(uint32_t state, VectorWidth width) : y_(state - 1), width_(width) {
+  layouts_[0] = {kPeriod, oddStrides_[0]};
+  layouts_[1] = {kPeriod / 2, evenStride_[0]};
+  layouts_[2] = {kPeriod / 2, evenStride_[1]};
+  layouts_[3] = {kPeriod, oddStrides_[1]};
+}
 
 DrawnDigits::Layout& DrawnDigits::layout(uint32_t stride, uint32_t residue) {
   // An odd stride visits every position of the period in one period of m;
   // stride 2 visits the positions of one parity in half a period.
   Layout& layout = layouts_[stride == 1 ? 0 : stride == 2 ? 1 + residue : 3];
-  if (layout.digits == nullptr) {
-    layout.period = stride == 2 ? kPeriod / 2 : kPeriod;
-    layout.digits = std::make_unique_for_overwrite<char[]>(layout.period);
+  if (!layout.laidOut) {
     // kChains sequences of cells, each jumping kChains cells at a step, are
     // independent: their multiplications overlap, or share a vector.
     std::array<uint32_t, kChains> y;
@@ -92,7 +95,8 @@ DrawnDigits::Layout& DrawnDigits::layout(uint32_t stride, uint32_t residue) {
       const DrawJump first = drawJump(uint64_t{stride} * r + residue + 1);
       y[r] = first.multiplier * y_ + first.increment;
     }
-    layOut(y, drawJump(uint64_t{kChains} * stride), layout.period, layout.digits.get(), width_);
+    layOut(y, drawJump(uint64_t{kChains} * stride), layout.period, layout.digits, width_);
+    layout.laidOut = true;
   }
   return layout;
 }
@@ -111,7 +115,7 @@ void DrawnDigits::write(uint64_t position, uint32_t stride, size_t count, char* 
   const Layout& digits = layout(stride, residue);
   while (count > 0) {
     const size_t chunk = std::min<size_t>(count, digits.period - m);
-    std::memcpy(out, digits.digits.get() + m, chunk);
+    std::memcpy(out, digits.digits + m, chunk);
     out += chunk;
     count -= chunk;
     m = 0;

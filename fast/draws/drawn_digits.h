@@ -11,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "cpu/extensions.h"
 
@@ -36,10 +35,11 @@ class DrawnDigits {
 
  private:
   // The digits of the positions stride * m + residue (modulo the period)
-  // for m = 0, 1, ..., in one period of m.
+  // for m = 0, 1, ..., in one period of m, in `digits`.
   struct Layout {
     uint32_t period = 0;
-    std::unique_ptr<char[]> digits;
+    char* digits = nullptr;
+    bool laidOut = false;
   };
 
   Layout& layout(uint32_t stride, uint32_t residue);
@@ -47,8 +47,11 @@ class DrawnDigits {
   uint32_t y_;  // the generator's y = state - 1 before position 0
   VectorWidth width_;
   // By stride and residue: stride 1, stride 2 for even and odd positions,
-  // stride 3; laid out when first asked for.
+  // stride 3; laid out when first asked for, into the room below. Left
+  // uninitialized: a layout never asked for touches none of its pages.
   std::array<Layout, 4> layouts_;
+  char oddStrides_[2][kPeriod];
+  char evenStride_[2][kPeriod / 2];
 };
 
 }  // namespace testgen

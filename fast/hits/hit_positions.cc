@@ -72,7 +72,8 @@ class StepCounter {
   std::array<uint64_t, kPositionBits> inversePowers_;  // a^-(2^i) modulo 2^33
 };
 
-using Differences = std::array<std::array<uint32_t, HitPositions::kSequences>, HitPositions::kOrders>;
+using Differences =
+    std::array<std::array<uint32_t, HitPositions::kSequences>, HitPositions::kOrders>;
 using WideDifferences =
     std::array<std::array<uint32_t, HitPositions::kWideSequences>, HitPositions::kOrders>;
 
@@ -124,9 +125,12 @@ constexpr std::array<uint64_t, 256> kPackLanes = [] {
 
 // kSparse: the window holds few of the positions, so that most vectors
 // hold none, and a branch past their store pays.
+// The hits of one run into out[0 .. room-1], or nothing where they do not fit.
 template <bool kSparse>
-[[gnu::target("avx2")]] size_t findInRunAvx2(const Differences& differences, uint32_t length,
-                                             uint32_t from, uint32_t count, uint32_t* out) {
+[[gnu::target("avx2")]] std::optional<size_t> findInRunAvx2(const Differences& differences,
+                                                            uint32_t length, uint32_t from,
+                                                            uint32_t count, uint32_t* out,
+                                                            size_t room) {
   __m256i d[HitPositions::kOrders];
   for (int k = 0; k < HitPositions::kOrders; ++k) {
     d[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(differences[k].data()));
@@ -141,6 +145,7 @@ template <bool kSparse>
         _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(limit, position))));
     if (length - t < HitPositions::kSequences) lanes &= (uint32_t{1} << (length - t)) - 1;
     if (!kSparse || lanes != 0) {
+      if (n + HitPositions::kSequences > room) return std::nullopt;
       const __m256i order = _mm256_cvtepu8_epi32(
           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPackLanes[lanes])));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n),
@@ -159,9 +164,10 @@ template <bool kSparse>
 
 // findInRunAvx2 with 16 lanes, packed by compression.
 template <bool kSparse>
-[[gnu::target("avx512f")]] size_t findInRunAvx512(const WideDifferences& differences,
-                                                  uint32_t length, uint32_t from, uint32_t count,
-                                                  uint32_t* out) {
+[[gnu::target("avx512f")]] std::optional<size_t> findInRunAvx512(const WideDifferences& differences,
+                                                                 uint32_t length, uint32_t from,
+                                                                 uint32_t count, uint32_t* out,
+                                                                 size_t room) {
   __m512i d[HitPositions::kOrders];
   for (int k = 0; k < HitPositions::kOrders; ++k) d[k] = _mm512_loadu_si512(differences[k].data());
   d[0] = _mm512_sub_epi32(d[0], _mm512_set1_epi32(static_cast<int>(from)));
@@ -173,6 +179,7 @@ template <bool kSparse>
     uint32_t lanes = _mm512_cmplt_epu32_mask(position, limit);
     if (length - t < HitPositions::kWideSequences) lanes &= (uint32_t{1} << (length - t)) - 1;
     if (!kSparse || lanes != 0) {
+      if (n + HitPositions::kWideSequences > room) return std::nullopt;
       _mm512_storeu_si512(out + n,
                           _mm512_maskz_compress_epi32(static_cast<__mmask16>(lanes), position));
       n += static_cast<size_t>(std::popcount(lanes));
@@ -188,11 +195,12 @@ template <bool kSparse>
 
 #endif
 
-size_t findInRunSerially(Differences d, uint32_t length, uint32_t from, uint32_t count,
-                         uint32_t* out) {
+std::optional<size_t> findInRunSerially(Differences d, uint32_t length, uint32_t from,
+                                        uint32_t count, uint32_t* out, size_t room) {
   for (uint32_t& position : d[0]) position -= from;
   size_t n = 0;
   for (uint32_t t = 0; t < length; t += HitPositions::kSequences) {
+    if (n + HitPositions::kSequences > room) return std::nullopt;
     const uint32_t lanes = std::min<uint32_t>(HitPositions::kSequences, length - t);
     for (uint32_t r = 0; r < lanes; ++r) {
       const uint32_t position = d[0][r] & kPositionMask;
@@ -206,83 +214,86 @@ size_t findInRunSerially(Differences d, uint32_t length, uint32_t from, uint32_t
   return n;
 }
 
+// The upper halves that meet `test`, each that of 2^16 values of y.
+uint64_t upperHalvesMeeting(DrawTest test) {
+  return test.value > 32768 ? 0 : (32768u - test.value) / test.bound + 1;
+}
+
 }  // namespace
 
-HitPositions::HitPositions(uint32_t state, DrawTest test, HugePageArena* arena)
-    : found_(DefaultInitAllocator<uint32_t>(arena)),
-      hits_(DefaultInitAllocator<uint32_t>(arena)),
-      bucketEnds_(DefaultInitAllocator<uint32_t>(arena)) {
+size_t HitPositions::roomFor(DrawTest test, uint32_t count) {
+  // A buffer grown by doubling would touch each page of the hits again in
+  // its copy, and a page first touched costs more than the hits written to it.
+  const auto expected = static_cast<size_t>((upperHalvesMeeting(test) << 16) * count >> 31);
+  return expected + 4 * static_cast<size_t>(std::sqrt(expected)) + kWideSequences;
+}
+
+HitPositions::HitPositions(uint32_t state, DrawTest test, Room room) : room_(room) {
   // Position p is the draw that leaves y after p + 1 steps.
   const StepCounter counter(state - 1);
   for (uint32_t upper = test.value; upper <= 32768; upper += test.bound) {
     // The states with this upper half, of which the generator's are 1 .. 2^31.
     const uint64_t first = std::max<uint64_t>(uint64_t{upper} << 16, 1) - 1;
     const uint64_t end = std::min<uint64_t>(uint64_t{upper + 1} << 16, (uint64_t{1} << 31) + 1) - 1;
-    Run run{static_cast<uint32_t>(end - first), {}, {}};
+    Run& run = runs_[runCount_++];
+    run.length = static_cast<uint32_t>(end - first);
     Differences values;
     for (int m = 0; m < kOrders; ++m) {
-      for (int r = 0; r < kSequences; ++r) values[m][r] = counter.stepsTo(first + r + kSequences * m) - 1;
+      for (int r = 0; r < kSequences; ++r) {
+        values[m][r] = counter.stepsTo(first + r + kSequences * m) - 1;
+      }
     }
     run.differences = differencesOf(values);
     run.wideDifferences = widen(run.differences);
-    runs_.push_back(run);
   }
 }
 
-HitPositions::Hits HitPositions::find(uint64_t from, uint32_t count, VectorWidth width) {
+std::optional<HitPositions::Hits> HitPositions::find(uint64_t from, uint32_t count,
+                                                     VectorWidth width) {
   // Positions are taken modulo 2^31, the period of the stream.
   const uint32_t start = static_cast<uint32_t>(from);
   // Under one position in 64 of the period in the window: fewer than one
   // vector of eight in eight holds one.
   [[maybe_unused]] const bool sparse = count < (uint32_t{1} << 31) / 64;
-  // Room for the hits to expect, four standard deviations more and every
-  // value of a run: a buffer grown by doubling would touch each page of the
-  // hits again in its copy, and a page first touched costs more than the
-  // hits written to it.
-  uint64_t values = 0;
-  uint32_t longest = 0;
-  for (const Run& run : runs_) {
-    values += run.length;
-    longest = std::max(longest, run.length);
-  }
-  const auto expected = static_cast<size_t>(values * count >> 31);
-  const size_t room =
-      expected + 4 * static_cast<size_t>(std::sqrt(expected)) + longest + kWideSequences;
-  if (found_.size() < room) found_.resize(room);
+  const size_t buckets = bucketsFor(count);
+  if (buckets > room_.bucketEnds.size()) return std::nullopt;
+  uint32_t* const found = room_.found.data();
+  const size_t room = room_.found.size();
   size_t n = 0;
-  for (const Run& run : runs_) {
-    // Room for every value of the run, and for the whole vector stored last.
-    if (found_.size() < n + run.length + kWideSequences) {
-      found_.resize(2 * (n + run.length + kWideSequences));
-    }
-    uint32_t* out = found_.data() + n;
+  for (const Run& run : std::span(runs_).first(runCount_)) {
+    uint32_t* out = found + n;
+    std::optional<size_t> inRun;
 #if defined(__x86_64__)
     if (width == VectorWidth::kAvx512) {
-      n += sparse ? findInRunAvx512<true>(run.wideDifferences, run.length, start, count, out)
-                  : findInRunAvx512<false>(run.wideDifferences, run.length, start, count, out);
-      continue;
-    }
-    if (width == VectorWidth::kAvx2) {
-      n += sparse ? findInRunAvx2<true>(run.differences, run.length, start, count, out)
-                  : findInRunAvx2<false>(run.differences, run.length, start, count, out);
-      continue;
-    }
+      inRun = sparse ? findInRunAvx512<true>(run.wideDifferences, run.length, start, count, out,
+                                             room - n)
+                     : findInRunAvx512<false>(run.wideDifferences, run.length, start, count, out,
+                                              room - n);
+    } else if (width == VectorWidth::kAvx2) {
+      inRun = sparse
+                  ? findInRunAvx2<true>(run.differences, run.length, start, count, out, room - n)
+                  : findInRunAvx2<false>(run.differences, run.length, start, count, out, room - n);
+    } else
 #endif
-    n += findInRunSerially(run.differences, run.length, start, count, out);
+    {
+      inRun = findInRunSerially(run.differences, run.length, start, count, out, room - n);
+    }
+    if (!inRun) return std::nullopt;
+    n += *inRun;
   }
   // One pass of a counting sort by bucket.
-  const size_t buckets = (static_cast<size_t>(count) >> kBucketBits) + 1;
-  bucketEnds_.assign(buckets, 0);
-  for (size_t h = 0; h < n; ++h) ++bucketEnds_[found_[h] >> kBucketBits];
+  const std::span<uint32_t> bucketEnds = room_.bucketEnds.first(buckets);
+  std::fill(bucketEnds.begin(), bucketEnds.end(), 0);
+  for (size_t h = 0; h < n; ++h) ++bucketEnds[found[h] >> kBucketBits];
   uint32_t end = 0;
-  for (uint32_t& bucketEnd : bucketEnds_) bucketEnd = end += bucketEnd;
-  if (hits_.size() < n) hits_.resize(n);
-  for (size_t h = n; h-- > 0;) hits_[--bucketEnds_[found_[h] >> kBucketBits]] = found_[h];
+  for (uint32_t& bucketEnd : bucketEnds) bucketEnd = end += bucketEnd;
+  uint32_t* const hits = room_.hits.data();
+  for (size_t h = n; h-- > 0;) hits[--bucketEnds[found[h] >> kBucketBits]] = found[h];
   // Each bucket's count moved its end to its start, which is the end of the
   // bucket before.
-  std::copy(bucketEnds_.begin() + 1, bucketEnds_.end(), bucketEnds_.begin());
-  bucketEnds_.back() = static_cast<uint32_t>(n);
-  return {{hits_.data(), n}, bucketEnds_};
+  std::copy(bucketEnds.begin() + 1, bucketEnds.end(), bucketEnds.begin());
+  bucketEnds.back() = static_cast<uint32_t>(n);
+  return Hits{{hits, n}, bucketEnds};
 }
 
 }  // namespace testgen

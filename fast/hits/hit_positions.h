@@ -17,13 +17,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <vector>
 
 #include "cpu/extensions.h"
 #include "fast/draws/draw_tests.h"
-#include "fast/hits/huge_page_arena.h"
-#include "fast/hits/uninitialized_vector.h"
 
 namespace testgen {
 
@@ -42,12 +40,31 @@ class HitPositions {
   // order within a bucket is left to be made where it is needed.
   static constexpr int kBucketBits = 16;
 
+  // The smallest bound of a test whose hits are found here, and the most
+  // runs of values that meet such a test.
+  static constexpr uint16_t kMinBound = 1000;
+  static constexpr size_t kMaxRuns = 32768 / kMinBound + 1;
+
+  // Room for the hits of one call of find(): as they are found, as they are
+  // put in buckets, and the ends of the buckets.
+  struct Room {
+    std::span<uint32_t> found;
+    std::span<uint32_t> hits;  // as many as found
+    std::span<uint32_t> bucketEnds;
+  };
+
+  // The hits to make room for, in `found` and in `hits`, for a window of
+  // `count` draws: those to expect, four standard deviations more, and the
+  // whole vector that a kernel stores last.
+  static size_t roomFor(DrawTest test, uint32_t count);
+  // The buckets of a window of `count` draws.
+  static size_t bucketsFor(uint32_t count) { return (size_t{count} >> kBucketBits) + 1; }
+
   // Position 0 is the draw after the one that left a random source at
   // `state`. The work of a call of find() grows with the number of upper
-  // halves that meet the test, about 32768 / bound. The hits' buffers come
-  // from `arena` where one is given.
-  // REQUIRES: test.tests().
-  HitPositions(uint32_t state, DrawTest test, HugePageArena* arena = nullptr);
+  // halves that meet the test, about 32768 / bound. The hits go to `room`.
+  // REQUIRES: test.tests(), test.bound >= kMinBound.
+  HitPositions(uint32_t state, DrawTest test, Room room);
   HitPositions(const HitPositions&) = delete;
   HitPositions& operator=(const HitPositions&) = delete;
 
@@ -62,9 +79,13 @@ class HitPositions {
   };
 
   // The draws at positions from .. from + count - 1 that meet the test,
-  // found with vectors of `width` at most.
+  // found with vectors of `width` at most; nothing where they are more than
+  // the room holds.
   // REQUIRES: count <= kMaxCount; the processor runs `width`.
-  Hits find(uint64_t from, uint32_t count, VectorWidth width);
+  std::optional<Hits> find(uint64_t from, uint32_t count, VectorWidth width);
+
+  // The room of the calls of find() from now on.
+  void setRoom(Room room) { room_ = room; }
 
  private:
   // The values y of one run, and the positions of the draws with them: lane
@@ -76,12 +97,9 @@ class HitPositions {
     std::array<std::array<uint32_t, kWideSequences>, kOrders> wideDifferences;
   };
 
-  std::vector<Run> runs_;
-  // The hits in the order they are found, with room for a whole run after
-  // them, and by bucket.
-  UninitializedVector<uint32_t> found_;
-  UninitializedVector<uint32_t> hits_;
-  UninitializedVector<uint32_t> bucketEnds_;
+  std::array<Run, kMaxRuns> runs_;
+  size_t runCount_ = 0;
+  Room room_;
 };
 
 }  // namespace testgen

@@ -90,13 +90,40 @@ TEST(HitPositionsTest, SameAsMakingEveryDraw) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint32_t> expected = hitsOneByOne(c.state, c.test, c.from, c.count);
-    HugePageArena arena;
-    HitPositions positions(c.state, c.test, &arena);
+    std::vector<uint32_t> found(HitPositions::roomFor(c.test, c.count));
+    std::vector<uint32_t> hits(found.size());
+    std::vector<uint32_t> bucketEnds(HitPositions::bucketsFor(c.count));
+    HitPositions positions(c.state, c.test, {found, hits, bucketEnds});
     for (VectorWidth width : testedWidths()) {
       SCOPED_TRACE(describe(width));
-      EXPECT_EQ(inOrder(positions.find(c.from, c.count, width)), expected);
+      const std::optional<HitPositions::Hits> found = positions.find(c.from, c.count, width);
+      ASSERT_TRUE(found);
+      EXPECT_EQ(inOrder(*found), expected);
     }
   }
+}
+
+// Hits that do not fit the room are none, whatever the width; with room
+// for them the same positions find them all.
+TEST(HitPositionsTest, NothingWhereTheHitsDoNotFit) {
+  constexpr DrawTest kTest{1000, 0};
+  constexpr uint32_t kCount = 4000000;
+  const std::vector<uint32_t> expected = hitsOneByOne(174410968, kTest, 0, kCount);
+  ASSERT_GT(expected.size(), 1000u);
+  for (const size_t room : {size_t{0}, size_t{7}, expected.size() / 2, expected.size() - 1}) {
+    std::vector<uint32_t> found(room), hits(room);
+    std::vector<uint32_t> bucketEnds(HitPositions::bucketsFor(kCount));
+    HitPositions positions(174410968, kTest, {found, hits, bucketEnds});
+    for (VectorWidth width : testedWidths()) {
+      EXPECT_FALSE(positions.find(0, kCount, width)) << room << ", " << describe(width);
+    }
+  }
+  // Too few buckets for the window.
+  std::vector<uint32_t> found(HitPositions::roomFor(kTest, kCount)), hits(found.size());
+  std::vector<uint32_t> bucketEnds(HitPositions::bucketsFor(kCount) - 1);
+  HitPositions positions(174410968, kTest, {found, hits, bucketEnds});
+  EXPECT_FALSE(positions.find(0, kCount, VectorWidth::kPortable));
+  EXPECT_TRUE(positions.find(0, kCount / 2, VectorWidth::kPortable));
 }
 
 }  // namespace

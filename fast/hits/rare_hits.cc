@@ -61,13 +61,13 @@ void sortDistinct(uint32_t* first, uint32_t* last, VectorWidth width) {
 
 uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) {
   if (end <= from) return end;
-  HitPositions& positions = *positions_;
   if (end > windowEnd_) {
-    // The new window starts where the search does, so that it holds the
-    // whole search; hits before `from` are never asked for again.
-    windowStart_ = from;
-    windowEnd_ = from + window_;
-    hits_ = positions.find(windowStart_, window_, width_);
+    if (!findWindow(from)) {
+      // Hits so many that not even the shortest window holds them: from now
+      // on they are found by making the draws of each search.
+      positions_.reset();
+      return stepped_.next(gridResume(stride), end, stride, 0);
+    }
     if (leading_.test.tests()) keepLedHits();
     sortedBuckets_ = 0;
     sortedEnd_ = 0;
@@ -107,6 +107,31 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
   // The buckets up to the one of the search's end are in order now.
   uint64_t hit;
   return nextInOrder(from, end, stride, offset, hit) ? hit : end;
+}
+
+HitPositions::Room RareHits::room() const {
+  const size_t buckets = HitPositions::bucketsFor(window_);
+  const size_t hits = (memory_.size() - buckets) / 2;
+  return {memory_.first(hits), memory_.subspan(hits, hits), memory_.subspan(2 * hits, buckets)};
+}
+
+bool RareHits::findWindow(uint64_t from) {
+  // The new window starts where the search does, so that it holds the whole
+  // search; hits before `from` are never asked for again. The hits of the
+  // window before are gone as soon as the new ones are looked for.
+  windowStart_ = windowEnd_ = from;
+  sortedEnd_ = 0;
+  for (;;) {
+    if (std::optional<HitPositions::Hits> found = positions_->find(from, window_, width_)) {
+      windowStart_ = from;
+      windowEnd_ = from + window_;
+      hits_ = *found;
+      return true;
+    }
+    if (window_ <= kMinWindow) return false;
+    window_ = std::max(window_ / 2, kMinWindow);
+    positions_->setRoom(room());
+  }
 }
 
 void RareHits::keepLedHits() {

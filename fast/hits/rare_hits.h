@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "fast/draws/draw_tests.h"
 #include "fast/hits/hit_positions.h"
@@ -29,38 +30,46 @@ class RareHits {
   // smaller bounds have hits so many that making the draws a search asks
   // about costs less, as long as the picture looks at them in a small part
   // of the stream, as in paste runs.
-  static constexpr uint16_t kMinWindowBound = 1000;
+  static constexpr uint16_t kMinWindowBound = HitPositions::kMinBound;
+  // The shortest window: longer than any search.
+  static constexpr uint32_t kMinWindow = uint32_t{1} << 20;
+
+  // The memory, in values of 32 bits, that the hits of `test` take in
+  // windows of `window` draws: as found, as put in buckets, and the ends of
+  // the buckets; none for tests whose hits are found by making the draws of
+  // each search.
+  static size_t memoryFor(DrawTest test, uint32_t window) {
+    if (test.bound < kMinWindowBound) return 0;
+    return 2 * HitPositions::roomFor(test, window) + HitPositions::bucketsFor(window);
+  }
 
   // Position 0 is the draw after the one that left a random source at
   // `state`; hits are found `window` draws at a time, with vectors of
-  // `width` at most, and kept in `arena` where one is given. Where `leading`
-  // tests, a draw is a hit only when the draw leading.distance before it
-  // meets leading.test as well.
+  // `width` at most, and kept in `memory`: in shorter windows, down to
+  // kMinWindow, where it holds too few for that many draws or a window has
+  // more than it holds, and then by making the draws of each search. Where
+  // `leading` tests, a draw is a hit only when the draw leading.distance
+  // before it meets leading.test as well.
   // REQUIRES: test.bound >= kMinBound, 1 <= window <= HitPositions::kMaxCount;
-  // no leading test, or test.bound >= kMinWindowBound and leading.test.bound >= 2;
-  // the processor runs `width`.
-  RareHits(uint32_t state, DrawTest test, VectorWidth width, uint32_t window = kWindow,
-           HugePageArena* arena = nullptr, LeadingDraw leading = {})
+  // no leading test, or test.bound >= kMinWindowBound and leading.test.bound
+  // >= 2; the processor runs `width`.
+  RareHits(uint32_t state, DrawTest test, VectorWidth width, uint32_t window,
+           std::span<uint32_t> memory, LeadingDraw leading = {})
       : stepped_(state, test, width),
+        test_(test),
         width_(width),
         window_(window),
+        memory_(memory),
         state_(state),
         leading_(leading) {
-    if (test.bound >= kMinWindowBound) positions_.emplace(state, test, arena);
+    if (test.bound < kMinWindowBound) return;
+    while (window_ > kMinWindow && memoryFor(test, window_) > memory.size()) {
+      window_ = std::max(window_ / 2, kMinWindow);
+    }
+    if (memoryFor(test, window_) <= memory.size()) positions_.emplace(state, test, room());
   }
   RareHits(const RareHits&) = delete;
   RareHits& operator=(const RareHits&) = delete;
-
-  // About how many bytes the hits of `test` in a window of `window` draws
-  // take, as found and as put in buckets; none for tests whose hits are
-  // found by making the draws of each search.
-  static constexpr uint64_t windowBytes(DrawTest test, uint32_t window) {
-    if (test.bound < kMinWindowBound || test.value > 32768) return 0;
-    // Each upper half that meets the test is that of 2^16 states of the
-    // 2^31 of the period.
-    const uint64_t values = (32768u - test.value) / test.bound + 1;
-    return 2 * sizeof(uint32_t) * (values * window >> 15);
-  }
 
   // The first position p in [from, end) of a hit that lies `offset` draws
   // past a multiple of `stride` from `from`, or `end` when there is none.
@@ -139,13 +148,20 @@ class RareHits {
   }
   // next() for hits found by window. REQUIRES: positions_.
   uint64_t search(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset);
+  // Finds the hits of the window from `from` on, in shorter windows where
+  // they do not fit the memory; false where not even the shortest fits.
+  bool findWindow(uint64_t from);
+  // The memory laid out for the hits of a window of window_ draws.
+  HitPositions::Room room() const;
   // Drops the hits of the window whose leading draw does not meet its test.
   void keepLedHits();
 
   std::optional<HitPositions> positions_;  // for tests whose hits are found by window
   SteppedHits stepped_;                    // for the others
+  DrawTest test_;
   VectorWidth width_;
   uint32_t window_;
+  std::span<uint32_t> memory_;
   uint64_t windowStart_ = 0;  // of the first draw of the window whose hits are found
   uint64_t windowEnd_ = 0;    // of the draw after it; equal to windowStart_ before the first
   HitPositions::Hits hits_;   // of the window, as offsets from its start

@@ -38,55 +38,72 @@ TEST(RareHitsTest, SameAsMakingEveryDraw) {
     std::vector<uint16_t> upper(kDraws);
     RandomSource random(kSeed);
     for (uint16_t& draw : upper) draw = random.draw(65535);
-    std::vector<bool> met(kDraws);
+    std::vector<bool> met(kDraws), metAlone(kDraws);
     for (uint32_t p = 0; p < kDraws; ++p) {
+      metAlone[p] = c.test.metBy(upper[p]);
       met[p] = c.test.metBy(upper[p]) &&
                (!c.leading.test.tests() ||
                 (p >= c.leading.distance && c.leading.test.metBy(upper[p - c.leading.distance])));
     }
     const DrawTest test = c.test;
+    // Memory for the hits of every window, for those of the shortest only,
+    // and none: the windows are shorter then, or the draws are made.
+    enum class Memory { kWhole, kShortest, kNone };
     for (uint32_t window : {9973u, RareHits::kWindow}) {
-      for (VectorWidth width : testedWidths()) {
-        SCOPED_TRACE(testing::Message()
-                     << "test " << test.bound << ", " << test.value << " led by "
-                     << c.leading.test.bound << ", " << c.leading.test.value << " at "
-                     << c.leading.distance << ", window " << window << ", " << describe(width));
-        RareHits hits(kSeed, test, width, window, nullptr, c.leading);
-        uint64_t from = 0;
-        for (int round = 0; from + 4000 < kDraws; ++round) {
-          const uint32_t stride = 1 + static_cast<uint32_t>(round / 4) % 3;
-          const uint32_t offset = static_cast<uint32_t>(round / 12) % stride;
-          const uint64_t end = from + static_cast<uint64_t>(round) * 104729 % 4000;
-          uint64_t expected = from + offset;
-          while (expected < end && !met[expected]) expected += stride;
-          ASSERT_EQ(hits.next(from, end, stride, offset), std::min(expected, end))
-              << "round " << round << ", from " << from;
-          // Now and then a jump past whole buckets of hits, as between paste runs.
-          const uint64_t step = static_cast<uint64_t>(round) * 7 % 500;
-          from += round % 50 == 49 ? 150000 : round % 2 == 0 ? step * stride : step;
+      for (Memory memory : {Memory::kWhole, Memory::kShortest, Memory::kNone}) {
+        for (VectorWidth width : testedWidths()) {
+          SCOPED_TRACE(testing::Message()
+                       << "test " << test.bound << ", " << test.value << " led by "
+                       << c.leading.test.bound << ", " << c.leading.test.value << " at "
+                       << c.leading.distance << ", window " << window << ", memory "
+                       << static_cast<int>(memory) << ", " << describe(width));
+          std::vector<uint32_t> room(memory == Memory::kNone ? 0
+                                     : memory == Memory::kShortest
+                                         ? RareHits::memoryFor(test, RareHits::kMinWindow)
+                                         : RareHits::memoryFor(test, window));
+          RareHits hits(kSeed, test, width, window, room, c.leading);
+          // Hits found by making the draws are every hit of the test: a
+          // caller that looks at the draws of each cannot tell them apart.
+          const std::vector<bool>& hitsAsked =
+              memory == Memory::kNone && test.bound >= RareHits::kMinWindowBound ? metAlone : met;
+          uint64_t from = 0;
+          for (int round = 0; from + 4000 < kDraws; ++round) {
+            const uint32_t stride = 1 + static_cast<uint32_t>(round / 4) % 3;
+            const uint32_t offset = static_cast<uint32_t>(round / 12) % stride;
+            const uint64_t end = from + static_cast<uint64_t>(round) * 104729 % 4000;
+            uint64_t expected = from + offset;
+            while (expected < end && !hitsAsked[expected]) expected += stride;
+            ASSERT_EQ(hits.next(from, end, stride, offset), std::min(expected, end))
+                << "round " << round << ", from " << from;
+            // Now and then a jump past whole buckets of hits, as between paste runs.
+            const uint64_t step = static_cast<uint64_t>(round) * 7 % 500;
+            from += round % 50 == 49 ? 150000 : round % 2 == 0 ? step * stride : step;
+          }
         }
       }
     }
   }
 }
 
-TEST(RareHitsTest, WindowBytesCountTheUpperHalvesThatMeetTheTest) {
+TEST(RareHitsTest, MemoryForTheUpperHalvesThatMeetTheTest) {
   struct Case {
     DrawTest test;
     uint32_t window;
-    uint64_t bytes;
+    size_t memory;
   } cases[] = {
       // 0, 3000, .. 30000: eleven upper halves, each of 2^16 of the 2^31
-      // states, twice four bytes a hit.
-      {{3000, 0}, uint32_t{1} << 27, 11 * (uint64_t{1} << 12) * 8},
-      {{30000, 0}, uint32_t{1} << 28, 2 * (uint64_t{1} << 13) * 8},
-      {{60000, 32768}, uint32_t{1} << 28, (uint64_t{1} << 13) * 8},
-      // No upper half is that large; hits found by making the draws.
-      {{60000, 40000}, uint32_t{1} << 28, 0},
+      // states: 45056 hits to expect, 4 standard deviations and a vector
+      // more, as found and in buckets, and 2049 buckets of 2^16 draws.
+      {{3000, 0}, uint32_t{1} << 27, 2 * (45056 + 4 * 212 + 16) + 2049},
+      {{30000, 0}, uint32_t{1} << 28, 2 * (16384 + 4 * 128 + 16) + 4097},
+      {{60000, 32768}, uint32_t{1} << 28, 2 * (8192 + 4 * 90 + 16) + 4097},
+      // No upper half is that large: no hit, but the buckets.
+      {{60000, 40000}, uint32_t{1} << 28, 2 * 16 + 4097},
+      // Hits found by making the draws.
       {{456, 0}, uint32_t{1} << 28, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RareHits::windowBytes(c.test, c.window), c.bytes)
+    EXPECT_EQ(RareHits::memoryFor(c.test, c.window), c.memory)
         << c.test.bound << ", " << c.test.value;
   }
 }

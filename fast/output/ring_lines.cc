@@ -1,6 +1,7 @@
 #include "fast/output/ring_lines.h"
 
 #include <cstring>
+#include <new>
 
 namespace testgen {
 
@@ -15,8 +16,8 @@ RingLines::RingLines(FileWriter& file, size_t length)
       lineEnd_{static_cast<int16_t>(length), '\n'},
       // Where no whole number of lines fills the ring, places never meet
       // again: one place, never found again, does.
-      places_(file.ringSize() % length == 0 ? file.ringSize() / length : 1),
-      placeCount_(places_.size()) {}
+      placeCount_(file.ringSize() % length == 0 ? file.ringSize() / length : 1),
+      places_(new (std::nothrow) Place[placeCount_]) {}
 
 void RingLines::appendCopy(Place& place, char* space, const char* line,
                            std::span<const CellChange> changes) {

@@ -11,8 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "core/file_writer.h"
 #include "fast/output/stand_in_window.h"
@@ -31,10 +31,14 @@ class RingLines {
   // that fill a block.
   static size_t ringSizeFor(size_t length);
 
-  // Lines of `length` bytes (digits and line end) into `file`.
-  // REQUIRES: every append to `file` from now on is one of this object's,
-  // and a line it is given stays unchanged while the object lives.
+  // Lines of `length` bytes (digits and line end) into `file`. Check
+  // allocated(): the places of the ring's lines are obtained without throwing.
+  // REQUIRES: file.hasRing(); every append to `file` from now on is one of
+  // this object's, and a line it is given stays unchanged while the object
+  // lives.
   RingLines(FileWriter& file, size_t length);
+
+  bool allocated() const { return places_ != nullptr; }
 
   // Appends `line` with the digits of `changes` in place of its own.
   // REQUIRES: changes.size() <= StandInWindow::kMaxChanges, columns 1 .. length - 2.
@@ -103,8 +107,8 @@ class RingLines {
   size_t length_;
   // A change that changes nothing: the line end as it stands.
   CellChange lineEnd_;
-  std::vector<Place> places_;  // by row, modulo their number
-  size_t placeCount_;          // places_.size(), without a division on every row
+  size_t placeCount_;
+  std::unique_ptr<Place[]> places_;  // by row, modulo placeCount_
   size_t next_ = 0;
 };
 

@@ -8,21 +8,115 @@
 
 namespace testgen {
 
+namespace {
+
+// The test whose hits take the most memory in a window: the least bound of
+// those whose hits are found by window, met by the remainder 0, met by the
+// most upper halves.
+constexpr DrawTest kMostHits{RareHits::kMinWindowBound, 0};
+
+// A rare test's hit memory, one slot more than there are slots: the first
+// slot, taken over, may take it once more.
+constexpr size_t kHitMemoryTakes = DrawStream::kMaxRareTests + 1;
+
+// Bytes of the memory of hits.
+size_t bytesOfHits(size_t values) { return values * sizeof(uint32_t); }
+
+uint32_t rareWindowFor(uint64_t expectedDraws) {
+  return static_cast<uint32_t>(
+      std::clamp<uint64_t>(expectedDraws, DrawStream::kMinRareWindow, RareHits::kWindow));
+}
+
+// The most memory that the hits of one rare test take in ordinary pages,
+// and that they take at all, in windows of `window` draws.
+size_t ordinaryHitBytes(uint32_t window) {
+  return std::max(bytesOfHits(RareHits::memoryFor(kMostHits, DrawStream::kMinRareWindow)),
+                  std::min<size_t>(bytesOfHits(RareHits::memoryFor(kMostHits, window)),
+                                   DrawStream::kMinHugePageBytes));
+}
+
+size_t hugePageHitBytes(uint32_t window) {
+  const size_t most = bytesOfHits(RareHits::memoryFor(kMostHits, window));
+  if (most < DrawStream::kMinHugePageBytes) return 0;
+  return std::min<size_t>(kHitMemoryTakes * most, DrawStream::kMaxHugePageBytes);
+}
+
+}  // namespace
+
+DrawStream::DrawStream(const Extensions& extensions, uint64_t expectedDraws)
+    : memory_(
+          PageArena::roomFor((kCapacity + kPadding) * sizeof(uint16_t)) +
+              kMaxTests * PageArena::roomFor(sizeof(Hits)) +
+              PageArena::roomFor(sizeof(ParityHits)) + PageArena::roomFor(sizeof(DrawLanes)) +
+              PageArena::roomFor(sizeof(DrawnDigits)) +
+              kMaxRareTests * PageArena::roomFor(sizeof(RareHits)) +
+              kHitMemoryTakes * PageArena::roomFor(ordinaryHitBytes(rareWindowFor(expectedDraws))),
+          hugePageHitBytes(rareWindowFor(expectedDraws))),
+      extensions_(extensions),
+      rareWindow_(rareWindowFor(expectedDraws)) {
+  if (!memory_.reserved()) return;
+  upper_ = memory_.take<uint16_t>(kCapacity + kPadding);
+  hits_ = memory_.take<Hits>(kMaxTests);
+  for (size_t n = 0; n < kMaxTests; ++n) new (hits_ + n) Hits;
+  parityHits_ = new (memory_.take<ParityHits>(1)) ParityHits;
+  lanesRoom_ = memory_.take<DrawLanes>(1);
+  digitsRoom_ = memory_.take<DrawnDigits>(1);
+  for (void*& room : rareRooms_) room = memory_.take<RareHits>(1);
+  // Draws from a block's end on are read, for their hits to be cleared,
+  // before any block reaches them.
+  std::fill(upper_ + kBlock, upper_ + kCapacity + kPadding, uint16_t{0});
+}
+
+DrawStream::DrawStream(uint32_t state, const Extensions& extensions, uint64_t expectedDraws)
+    : DrawStream(extensions, expectedDraws) {
+  start(state);
+}
+
+DrawStream::~DrawStream() {
+  // What the arena holds goes with it; what was made in it ends first.
+  for (RareHits* hits : rareHits_) {
+    if (hits != nullptr) hits->~RareHits();
+  }
+  if (digits_ != nullptr) digits_->~DrawnDigits();
+  if (lanes_ != nullptr) lanes_->~DrawLanes();
+}
+
+void DrawStream::start(uint32_t state) {
+  start_ = state;
+  random_ = RandomSource(state);
+}
+
+std::span<uint32_t> DrawStream::takeHitMemory(DrawTest test) {
+  const size_t wanted = bytesOfHits(RareHits::memoryFor(test, rareWindow_));
+  if (wanted == 0) return {};
+  // The memory that the arena gives is less than wanted only where the hits
+  // are many: they are then found in shorter windows.
+  using Pages = PageArena::Pages;
+  if (wanted >= kMinHugePageBytes && memory_.room(Pages::kHuge) > 0) hugePageHits_ = true;
+  size_t bytes = std::min(wanted, ordinaryHitBytes(rareWindow_));
+  Pages pages = Pages::kOrdinary;
+  if (hugePageHits_ && memory_.room(Pages::kHuge) >= bytes) {
+    bytes = std::min(wanted, memory_.room(Pages::kHuge));
+    pages = Pages::kHuge;
+  }
+  uint32_t* taken = memory_.take<uint32_t>(bytes / sizeof(uint32_t), pages);
+  return taken == nullptr ? std::span<uint32_t>{} : std::span(taken, bytes / sizeof(uint32_t));
+}
+
 void DrawStream::refill() {
   // The draws kept start at a word of hits, so that the hits found for them
   // stay; the block appended then starts at one too.
   const size_t keptWords = next_ / 64;
   base_ += 64 * keptWords;
-  std::memmove(upper_.data(), upper_.data() + 64 * keptWords,
-               (end_ - 64 * keptWords) * sizeof(uint16_t));
+  std::memmove(upper_, upper_ + 64 * keptWords, (end_ - 64 * keptWords) * sizeof(uint16_t));
   next_ -= 64 * keptWords;
   end_ -= 64 * keptWords;
   keepHits(keptWords);
   if (lanes_ == nullptr) {
     lanesAt_ = base_ + end_;
-    lanes_ = std::make_unique<DrawLanes>(stateAfterDraws(start_, lanesAt_), extensions_.vectors);
+    lanes_ = new (lanesRoom_) DrawLanes(stateAfterDraws(start_, lanesAt_), extensions_.vectors);
   }
-  lanes_->fill(upper_.data() + end_);
+  lanes_->fill(upper_ + end_);
   end_ += kBlock;
   lanesAt_ += kBlock;
 }
@@ -42,7 +136,7 @@ void DrawStream::keepHits(size_t words) {
     firstWord = first - words;
     endWord = end - words;
   };
-  for (Hits& hits : hits_) {
+  for (Hits& hits : std::span(hits_, kMaxTests)) {
     // Positions move down by a multiple of 64: cells of three draws start
     // at another residue then.
     const size_t stride = static_cast<size_t>(hits.test.test.stride);
@@ -50,8 +144,8 @@ void DrawStream::keepHits(size_t words) {
     keep(hits.firstWord, hits.endWord, hits.bits.data());
   }
   for (size_t parity = 0; parity < 2; ++parity) {
-    keep(parityHits_.firstWord[parity], parityHits_.endWord[parity],
-         parityHits_.bits[parity].data());
+    keep(parityHits_->firstWord[parity], parityHits_->endWord[parity],
+         parityHits_->bits[parity].data());
   }
 }
 
@@ -112,7 +206,7 @@ size_t DrawStream::findShownCells(uint64_t from, uint32_t stride, const ShownTes
 }
 
 void DrawStream::writeDrawnDigits(uint32_t stride, size_t cells, int digit, char* row) {
-  if (digits_ == nullptr) digits_ = std::make_unique<DrawnDigits>(start_, extensions_.vectors);
+  if (digits_ == nullptr) digits_ = new (digitsRoom_) DrawnDigits(start_, extensions_.vectors);
   digits_->write(position_ + static_cast<uint64_t>(digit), stride, cells, row);
 }
 
@@ -120,15 +214,15 @@ void DrawStream::startComputing() {
   // Jumping the lanes costs a fraction of setting them up again, which
   // steps the generator through all of them.
   if (lanes_ == nullptr) {
-    lanes_ = std::make_unique<DrawLanes>(stateAfterDraws(start_, position_), extensions_.vectors);
+    lanes_ = new (lanesRoom_) DrawLanes(stateAfterDraws(start_, position_), extensions_.vectors);
   } else {
     lanes_->jump(position_ - lanesAt_);  // modulo 2^64, a multiple of the period
   }
   lanesAt_ = position_;
   base_ = position_;
   next_ = end_ = 0;
-  for (Hits& hits : hits_) hits.firstWord = hits.endWord = 0;
-  parityHits_.firstWord = parityHits_.endWord = {};
+  for (Hits& hits : std::span(hits_, kMaxTests)) hits.firstWord = hits.endWord = 0;
+  parityHits_->firstWord = parityHits_->endWord = {};
   computed_ = true;
 }
 
@@ -152,14 +246,14 @@ RareHits& DrawStream::lookUpRareHits(RareTest test, size_t& hint) {
     }
   }
   // A recipe tests few kinds of draw; should one test more, the first slot
-  // is taken over, and its hits found again when needed.
+  // is taken over, with the memory of its hits, and its hits found again
+  // when needed.
   const size_t slot = rareTestsKnown_ < kMaxRareTests ? rareTestsKnown_++ : 0;
   rareTests_[slot] = test;
-  if (!arena_ && RareHits::windowBytes(test.test, rareWindow_) >= kMinHugePageBytes) {
-    arena_.emplace();
-  }
-  rareHits_[slot] = std::make_unique<RareHits>(start_, test.test, extensions_.vectors, rareWindow_,
-                                               arena_ ? &*arena_ : nullptr, test.leading);
+  if (rareHits_[slot] != nullptr) rareHits_[slot]->~RareHits();
+  if (rareMemory_[slot].empty()) rareMemory_[slot] = takeHitMemory(test.test);
+  rareHits_[slot] = new (rareRooms_[slot]) RareHits(start_, test.test, extensions_.vectors,
+                                                    rareWindow_, rareMemory_[slot], test.leading);
   hint = slot;
   return *rareHits_[slot];
 }
@@ -185,7 +279,7 @@ const uint64_t* DrawStream::hits(const StridedTest& test, size_t phase, size_t f
     slot->firstWord = slot->endWord = firstWord;
   }
   if (endWord > slot->endWord) {
-    findHits(upper_.data(), end_, slot->test, phase, slot->endWord, endWord, slot->bits.data(),
+    findHits(upper_, end_, slot->test, phase, slot->endWord, endWord, slot->bits.data(),
              extensions_.vectors);
     slot->endWord = endWord;
   }
@@ -193,7 +287,7 @@ const uint64_t* DrawStream::hits(const StridedTest& test, size_t phase, size_t f
 }
 
 DrawStream::ParityHits& DrawStream::parityHitsFrom(const StridedTest& test, size_t firstWord) {
-  ParityHits& split = parityHits_;
+  ParityHits& split = *parityHits_;
   if (!(split.test == test)) {
     split.test = test;
     split.vector = vectorTestOf(test.byOffset[0]);
@@ -230,8 +324,8 @@ const uint32_t* DrawStream::parityHits(const StridedTest& test, size_t parity, s
   const size_t firstWord = split.endWord[parity];
   if (endWord > firstWord) {
     if (extensions_.vectors == VectorWidth::kAvx512) {
-      findParityHits(upper_.data(), end_, test.byOffset[0], split.vector, parity, firstWord,
-                     endWord, split.bits[parity].data(), VectorWidth::kAvx512);
+      findParityHits(upper_, end_, test.byOffset[0], split.vector, parity, firstWord, endWord,
+                     split.bits[parity].data(), VectorWidth::kAvx512);
     } else {
       // From the hits of every draw, which the other parity's words get too.
       splitByParity(hits(test, 0, from, to), firstWord, endWord, split.bits[0].data(),

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "core/random_source.h"
 #include "cpu/extensions.h"
@@ -23,7 +24,7 @@
 #include "fast/draws/drawn_digits.h"
 #include "fast/draws/hit_bitmaps.h"
 #include "fast/draws/vector_draw_tests.h"
-#include "fast/hits/huge_page_arena.h"
+#include "fast/hits/page_arena.h"
 #include "fast/hits/rare_hits.h"
 
 namespace testgen {
@@ -51,30 +52,35 @@ class DrawStream {
   // The most rare tests whose hits are kept at once.
   static constexpr size_t kMaxRareTests = 8;
   // The shortest window of draws whose hits are found at once.
-  static constexpr uint32_t kMinRareWindow = uint32_t{1} << 20;
+  static constexpr uint32_t kMinRareWindow = RareHits::kMinWindow;
   // The fewest bytes of a rare test's hits that make the stream keep them
   // in huge pages, and the hits of every test after it: a huge page costs
   // about as much as 64 ordinary ones, whose 256 KiB it replaces.
   static constexpr uint64_t kMinHugePageBytes = uint64_t{256} << 10;
+  // The most bytes of huge pages for hits: tests whose hits do not fit in
+  // them any more are found in shorter windows.
+  static constexpr uint64_t kMaxHugePageBytes = uint64_t{4} << 20;
 
-  // Continues where a random source with `state` stands, computing with
-  // `extensions`. `expectedDraws`, about how many draws the stream will
-  // make, sets the windows in which the hits of rare tests are found at a
-  // time: no longer than needed.
+  // Obtains all the memory that the stream needs, to compute with
+  // `extensions`; `expectedDraws`, about how many draws it will make, sets
+  // the windows in which the hits of rare tests are found at a time: no
+  // longer than needed. Nothing the stream does later allocates. Check
+  // reserved(), then start().
   // REQUIRES: the processor runs `extensions`.
+  DrawStream(const Extensions& extensions, uint64_t expectedDraws);
+  // A stream that is reserved and started at once.
   DrawStream(uint32_t state, const Extensions& extensions,
-             uint64_t expectedDraws = RareHits::kWindow)
-      : start_(state),
-        extensions_(extensions),
-        rareWindow_(static_cast<uint32_t>(
-            std::clamp<uint64_t>(expectedDraws, kMinRareWindow, RareHits::kWindow))),
-        random_(state) {
-    // Draws from a block's end on are read, for their hits to be cleared,
-    // before any block reaches them.
-    std::fill(upper_.begin() + kBlock, upper_.end(), uint16_t{0});
-  }
+             uint64_t expectedDraws = RareHits::kWindow);
   DrawStream(const DrawStream&) = delete;
   DrawStream& operator=(const DrawStream&) = delete;
+  ~DrawStream();
+
+  // Whether the memory of the stream was obtained.
+  bool reserved() const { return upper_ != nullptr; }
+
+  // Continues where a random source with `state` stands.
+  // REQUIRES: reserved(); called once, before anything else.
+  void start(uint32_t state);
 
   // REQUIRES: 1 <= bound <= 65535.
   uint16_t draw(uint16_t bound) {
@@ -135,7 +141,7 @@ class DrawStream {
   }
 
   // The upper halves of the computed draws, by position.
-  const uint16_t* upper() const { return upper_.data(); }
+  const uint16_t* upper() const { return upper_; }
 
   // Bit p (of word p / 64, bit p % 64) is set when the draw at position p
   // meets test.at(p, phase), for the positions of the words that hold
@@ -290,15 +296,22 @@ class DrawStream {
   }
   RareHits& lookUpRareHits(RareTest test, size_t& hint);
 
+  // The memory of the hits of a new rare test.
+  std::span<uint32_t> takeHitMemory(DrawTest test);
+
+  // Everything the stream keeps, but for its own few members: the draws,
+  // their hits, the lanes, the drawn digits, the rare tests' hits.
+  PageArena memory_;
   // Positions in the stream count the draws from the first one on.
-  uint32_t start_;  // the state before position 0
+  uint32_t start_ = 0;  // the state before position 0
   Extensions extensions_;
   uint32_t rareWindow_;
   bool computed_ = true;
   // While computed_: the draws of the buffer, from position base_ on.
-  // The generator, after the last draw computed; made when first needed,
-  // as a stream that only passes quiet cells needs none.
-  std::unique_ptr<DrawLanes> lanes_;
+  // The generator, after the last draw computed; made in its room when
+  // first needed, as a stream that only passes quiet cells needs none.
+  void* lanesRoom_ = nullptr;
+  DrawLanes* lanes_ = nullptr;
   uint64_t lanesAt_ = 0;  // the position of the draw that the lanes make next
   uint64_t base_ = 0;
   size_t next_ = 0;
@@ -306,7 +319,7 @@ class DrawStream {
   // Otherwise: the stream's next position, and a random source that stands
   // before the draw at randomAt_.
   uint64_t position_ = 0;
-  RandomSource random_;
+  RandomSource random_{0};
   uint64_t randomAt_ = 0;
   // What the last search found ahead: from quietFrom_ on, the first cell of
   // quietMarks_ with a hit starts at eventAt_, or later where !eventFound_.
@@ -314,16 +327,20 @@ class DrawStream {
   uint64_t quietFrom_ = 0;
   uint64_t eventAt_ = 0;
   bool eventFound_ = false;
-  // The hits of the rare tests met so far, and those tests, looked up often;
-  // the hits of the first test with many of them, and of those after it,
-  // are kept in the arena, which outlives them.
-  std::optional<HugePageArena> arena_;
-  std::array<std::unique_ptr<RareHits>, kMaxRareTests> rareHits_;
+  // The hits of the rare tests met so far, each made in the room of its
+  // slot, and those tests, looked up often; the memory of each slot's hits,
+  // once taken: the hits of the first test with many of them, and of those
+  // after it, in huge pages.
+  std::array<void*, kMaxRareTests> rareRooms_{};
+  std::array<RareHits*, kMaxRareTests> rareHits_{};
+  std::array<std::span<uint32_t>, kMaxRareTests> rareMemory_{};
+  bool hugePageHits_ = false;
   std::array<RareTest, kMaxRareTests> rareTests_{};
   size_t rareTestsKnown_ = 0;
   std::array<size_t, StridedTest::kMaxStride> rareSlotHints_{};  // by offset in the cell
   std::array<size_t, kMaxRareTests> nextHitHints_{};             // by the callers' `which`
-  std::unique_ptr<DrawnDigits> digits_;                          // made when first asked for
+  void* digitsRoom_ = nullptr;
+  DrawnDigits* digits_ = nullptr;  // made in its room when first asked for
   // What the last search for shown cells found ahead: no draw from the
   // last walk's end up to shownQuietUntil_ meets shownTest_, whose hits are
   // in slot shownHint_.
@@ -333,10 +350,10 @@ class DrawStream {
   ShownCells shown_;
   // Left uninitialized where they are written before they are read: a
   // stream that never computes draws touches none of their pages.
-  std::array<uint16_t, kCapacity + kPadding> upper_;
-  std::array<Hits, kMaxTests> hits_;
+  uint16_t* upper_ = nullptr;  // kCapacity + kPadding of them
+  Hits* hits_ = nullptr;       // kMaxTests of them
   size_t testsKnown_ = 0;
-  ParityHits parityHits_;
+  ParityHits* parityHits_ = nullptr;
 };
 
 }  // namespace testgen

@@ -24,9 +24,8 @@ inline bool shortCellIsEvent(const CellPattern& pattern, const uint16_t* cell) {
 
 // Whether the cell's trigger makes it long.
 inline bool isLongCell(const CellPattern& pattern, const uint16_t* cell) {
-  return pattern.hasLongCells() &&
-         pattern.plan.triggerDivisor.remainder(cell[*pattern.triggerOffset]) ==
-             pattern.trigger.value;
+  return pattern.hasLongCells() && pattern.plan.triggerDivisor.remainder(
+                                       cell[*pattern.triggerOffset]) == pattern.trigger.value;
 }
 
 // Whether one of a long cell's draws after the short ones meets its test.

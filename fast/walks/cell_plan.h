@@ -102,8 +102,7 @@ constexpr CellPlan planCells(const Pattern& pattern) {
       if (count(pattern.tests) == 0 && count(pattern.longTests) == 1) {
         const auto at = std::find(pattern.longTests.begin(), pattern.longTests.end(), test);
         plan.rareLeading[static_cast<size_t>(t)] = {
-            pattern.trigger,
-            static_cast<uint16_t>(at - pattern.longTests.begin() - triggerOffset)};
+            pattern.trigger, static_cast<uint16_t>(at - pattern.longTests.begin() - triggerOffset)};
       }
     }
   }

@@ -98,7 +98,8 @@ template <LineRecipe R>
 bool scanRowUnlessQuiet(R& recipe, DrawStream& draws, StandInWindow& window, int32_t i,
                         int16_t columns) {
   const QuietRun run = recipe.quietRun(i, 1);
-  if (run.pattern.plan.walk != Walk::kRareCells && run.pattern.plan.walk != Walk::kShownDigitCells) {
+  if (run.pattern.plan.walk != Walk::kRareCells &&
+      run.pattern.plan.walk != Walk::kShownDigitCells) {
     scanRowOutOfLine(recipe, draws, window, i, columns);
     return false;
   }

@@ -1,11 +1,10 @@
 #include "fast/walks/quiet_walks.h"
 
-#include "fast/walks/serial_walk.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "fast/walks/serial_walk.h"
 #include "testing/extension_levels.h"
 
 namespace testgen {

@@ -1,0 +1,64 @@
+#include "finder/digit_bits.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace testgen {
+
+namespace {
+
+// The low bit of each of the eight bytes, gathered into the low byte: the
+// multiplication moves the bit of byte i to bit 56 + i, and no other product
+// of two set bits reaches those eight bits.
+inline uint64_t eightBits(uint64_t bytes) {
+  constexpr uint64_t kLowBits = 0x0101010101010101;
+  constexpr uint64_t kGather = 0x0102040810204080;
+  return ((bytes & kLowBits) * kGather) >> 56;
+}
+
+// Packs the digits from column `from` on, a multiple of 8.
+void packPortable(std::string_view digits, uint64_t* words, size_t from) {
+  const size_t n = digits.size();
+  size_t c = from;
+  // "0" and "1" differ in their lowest bit only.
+  for (; c + 8 <= n; c += 8) {
+    uint64_t bytes;
+    std::memcpy(&bytes, digits.data() + c, sizeof(bytes));
+    words[c / 64] |= eightBits(bytes) << (c % 64);
+  }
+  for (; c < n; ++c) words[c / 64] |= static_cast<uint64_t>(digits[c] & 1) << (c % 64);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void packAvx2(std::string_view digits, uint64_t* words) {
+  const size_t n = digits.size();
+  size_t c = 0;
+  auto* bytesOut = reinterpret_cast<unsigned char*>(words);
+  // The lowest bit of each byte, moved to its top, is what movemask gathers.
+  for (; c + 32 <= n; c += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(digits.data() + c));
+    const auto bits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(bytes, 7)));
+    std::memcpy(bytesOut + c / 8, &bits, sizeof(bits));
+  }
+  packPortable(digits, words, c);
+}
+#endif
+
+}  // namespace
+
+void packDigits(std::string_view digits, uint64_t* words, VectorWidth vectors) {
+  std::fill(words, words + kRowWords, uint64_t{0});
+#if defined(__x86_64__)
+  if (vectors >= VectorWidth::kAvx2) {
+    packAvx2(digits, words);
+    return;
+  }
+#endif
+  (void)vectors;
+  packPortable(digits, words, 0);
+}
+
+}  // namespace testgen

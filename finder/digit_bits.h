@@ -1,0 +1,40 @@
+// A picture line as bits: bit c of the row (0-based, counted from the lowest
+// bit of the first word) is the digit of column c + 1. The window of S digits
+// that starts at any column is then one 64-bit load and a shift.
+
+#ifndef FINDER_DIGIT_BITS_H_
+#define FINDER_DIGIT_BITS_H_
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "core/test_params.h"
+#include "cpu/extensions.h"
+
+namespace testgen {
+
+// The words of a row of kMaxColumns bits, and one more, so that a window may
+// be loaded from any byte of the row.
+inline constexpr int kRowWords = (kMaxColumns + 63) / 64 + 1;
+
+// Writes the bits of `digits` ("0" and "1") into `words`; the bits past the
+// last digit, up to the end of the kRowWords words, are zero.
+// REQUIRES: digits.size() <= kMaxColumns.
+void packDigits(std::string_view digits, uint64_t* words, VectorWidth vectors);
+
+// The `side` bits of the row from bit `start` on, the first in the lowest bit.
+// REQUIRES: side <= 56, so that the window and the shift fit one load.
+inline uint64_t windowAt(const uint64_t* words, int start, uint64_t sideMask) {
+  uint64_t loaded;
+  std::memcpy(&loaded, reinterpret_cast<const unsigned char*>(words) + (start >> 3),
+              sizeof(loaded));
+  return (loaded >> (start & 7)) & sideMask;
+}
+
+// The mask of the lowest `side` bits.
+inline uint64_t lowBits(int side) { return side >= 64 ? ~uint64_t{0} : (uint64_t{1} << side) - 1; }
+
+}  // namespace testgen
+
+#endif  // FINDER_DIGIT_BITS_H_
