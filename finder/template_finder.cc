@@ -108,6 +108,9 @@ class TemplateFinder::Engine {
   void unsettle(int block, uint64_t columns, int32_t line);
   void passAnchor(const uint64_t* fresh, int32_t line);
   void wake(int column, int32_t line);
+  // Whether settled `column` is at a match state of a listed pattern on some
+  // line of its settled stretch.
+  bool listsWhileSettled(int column) const;
   void list(int32_t line);
   // The matches of the patterns in mask `patterns` in the settled stretch of
   // `column`, from its start up to line `end`.
@@ -133,8 +136,11 @@ class TemplateFinder::Engine {
   // them; the awake columns that are not settled; those that settled with
   // the last line; and, for the line at hand, the columns at a match state
   // and those whose window is no template row. For each settled column, the
-  // first line of its settled stretch.
-  std::vector<uint64_t> dormant_, unsettled_, settling_, matching_, others_;
+  // first line of its settled stretch. And the settled columns that are at
+  // a match state of a listed pattern on some line of their stretch, and
+  // the columns that listing looks at.
+  std::vector<uint64_t> dormant_, unsettled_, settling_, matching_, others_, listedSettled_,
+      candidates_;
   std::vector<int32_t> settledFrom_;
 
   // Per match state: what it recognises, as a mask of patterns, and the
@@ -168,6 +174,8 @@ TemplateFinder::Engine::Engine(int columns, int side, TemplatePatterns patterns,
       settling_(padded_ / kColumnBlock, 0),
       matching_(padded_ / kColumnBlock, 0),
       others_(padded_ / kColumnBlock, 0),
+      listedSettled_(padded_ / kColumnBlock, 0),
+      candidates_(padded_ / kColumnBlock, 0),
       settledFrom_(padded_, 0),
       patternsOf_(automaton_.states() - automaton_.firstMatch(), 0),
       matchCounts_(patternsOf_.size(), 0),
@@ -183,6 +191,11 @@ void TemplateFinder::Engine::setListed(int pattern, bool listed) {
   listed_[pattern] = listed;
   const uint64_t bit = uint64_t{1} << pattern;
   listedPatterns_ = listed ? listedPatterns_ | bit : listedPatterns_ & ~bit;
+  for (int column = 0; column < windows_; ++column) {
+    if (!bitAt(dormant_, column) && !bitAt(unsettled_, column)) {
+      setBit(listedSettled_, column, listsWhileSettled(column));
+    }
+  }
 }
 
 std::span<const Occurrence> TemplateFinder::Engine::addLine(std::string_view digits) {
@@ -198,7 +211,10 @@ std::span<const Occurrence> TemplateFinder::Engine::addLine(std::string_view dig
 
   stepColumns(automaton_, padded_, statesOf(line + kLag - 1), idsOf(line), statesOf(line),
               unsettled_.data(), settling_.data(), matchCounts_.data(), vectors_);
-  forEachBit(settling_, dormant_, [&](int column) { settledFrom_[column] = line + 1; });
+  forEachBit(settling_, dormant_, [&](int column) {
+    settledFrom_[column] = line + 1;
+    setBit(listedSettled_, column, listsWhileSettled(column));
+  });
   if (listedPatterns_ != 0) list(line);
   return found_;
 }
@@ -328,12 +344,38 @@ void TemplateFinder::Engine::wake(int column, int32_t line) {
   setBit(unsettled_, column, true);
 }
 
+bool TemplateFinder::Engine::listsWhileSettled(int column) const {
+  for (int phase = 0; phase < kLag; ++phase) {
+    const AutomatonState state = stateAt(phase, column);
+    if (automaton_.isMatch(state) &&
+        (patternsOf_[state - automaton_.firstMatch()] & listedPatterns_) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A settled column repeats the states of its stretch: one that never is at a
+// match state of a listed pattern is passed over without a look at its
+// state. That matters where a pattern that is not listed matches nearly
+// everywhere, as a template of ones does in a field of ones: there the few
+// columns left are looked at one by one, with no pass over all the states.
 void TemplateFinder::Engine::list(int32_t line) {
   const AutomatonState* states = statesOf(line);
   const AutomatonState firstMatch = automaton_.firstMatch();
-  findMatchColumns(states, padded_, firstMatch, matching_.data(), vectors_);
+  // Counted in blocks that hold any, which needs no count of bits.
+  int blocks = 0;
+  for (size_t w = 0; w < candidates_.size(); ++w) {
+    candidates_[w] = (unsettled_[w] | listedSettled_[w]) & ~dormant_[w];
+    blocks += candidates_[w] != 0 ? 1 : 0;
+  }
+  if (blocks > 1) {
+    findMatchColumns(states, padded_, firstMatch, matching_.data(), vectors_);
+    for (size_t w = 0; w < candidates_.size(); ++w) candidates_[w] &= matching_[w];
+  }
   const int32_t top = line - side_ + 2;  // 1-based
-  forEachBit(matching_, dormant_, [&](int column) {
+  forEachBit(candidates_, dormant_, [&](int column) {
+    if (states[column] < firstMatch) return;
     const uint64_t patterns = patternsOf_[states[column] - firstMatch] & listedPatterns_;
     for (uint64_t bits = patterns; bits != 0; bits &= bits - 1) {
       const int pattern = std::countr_zero(bits);

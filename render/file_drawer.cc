@@ -47,8 +47,11 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
   } else if (line == lastListedLine_ + 1) {
     finder_->listAll(false);
   }
+  // The rest of a line's occurrences of one that has just become too many
+  // come all the same; it is unlisted once.
   for (const Occurrence& found : finder_->addLine(digits)) {
-    if (!drawing_->occurrence(found.k, found.orientation, found.row, found.column)) {
+    if (!drawing_->occurrence(found.k, found.orientation, found.row, found.column) &&
+        finder_->listed(found.k, found.orientation)) {
       finder_->setListed(found.k, found.orientation, false);
     }
   }
