@@ -1,5 +1,6 @@
 #include "render/axis_labels.h"
 
+#include <algorithm>
 #include <string>
 
 #include "render/font.h"
@@ -70,8 +71,10 @@ void drawColumnLabels(Canvas& canvas, const Axis& columns, const Rect& picture) 
     const int x = picture.x + centreOf(columns, column);
     canvas.verticalLine(x, tickY, kTickLength, index(Colour::kFrame));
     const std::string text = std::to_string(column);
-    drawText(canvas, x - textWidthOf(static_cast<int>(text.size())) / 2,
-             tickY - kTickGap - kTextHeight, text, kInk, kTextScale);
+    // Centred on its tick, unless that would take it past the image's edge.
+    const int textWidth = textWidthOf(static_cast<int>(text.size()));
+    const int left = std::min(x - textWidth / 2, canvas.width() - 1 - textWidth);
+    drawText(canvas, left, tickY - kTickGap - kTextHeight, text, kInk, kTextScale);
   }
 }
 

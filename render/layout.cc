@@ -52,103 +52,134 @@ std::optional<CellSpan> regionSpan(const std::optional<CellSpan>& requested, int
 
 }  // namespace
 
-std::optional<Layout> layOut(const FileHeader& header, const std::optional<RegionRequest>& region,
-                             std::string* error) {
+namespace {
+
+// The strip of `templates` templates of `side` cells, `cell` pixels each,
+// wrapped at `room` pixels, from (x, y) on; returns its height.
+int layOutStrip(int templates, int side, int cell, int room, int x, int y,
+                std::vector<TemplatePlace>* places) {
+  const int boxWidth = side * cell + 2 * kFrame;
+  const int boxHeight = kStripLabelHeight + side * cell + 2 * kFrame;
+  const int perRow = std::max(1, (room + kStripColumnGap) / (boxWidth + kStripColumnGap));
+  if (places != nullptr) {
+    for (int k = 0; k < templates; ++k) {
+      const int left = x + (k % perRow) * (boxWidth + kStripColumnGap);
+      const int top = y + (k / perRow) * (boxHeight + kStripRowGap);
+      places->push_back({{left, top}, {left + kFrame, top + kStripLabelHeight + kFrame}});
+    }
+  }
+  const int rows = (templates + perRow - 1) / perRow;
+  return rows * boxHeight + (rows - 1) * kStripRowGap;
+}
+
+// The overview: the title, then the strip with the legend on its right, then
+// the picture, as wide as its columns allow and as high as the rest of the
+// image leaves, with every row in it.
+Layout layOutOverview(const FileHeader& header) {
   const int templates = header.templates;
   const int side = header.side;
-  std::optional<CellSpan> rowSpan = CellSpan{1, header.rows};
-  std::optional<CellSpan> columnSpan = CellSpan{1, header.columns};
-  if (region) {
-    rowSpan = regionSpan(region->rows, header.rows, "rows", error);
-    if (!rowSpan) return std::nullopt;
-    columnSpan = regionSpan(region->columns, header.columns, "columns", error);
-    if (!columnSpan) return std::nullopt;
+  const Point title{kMargin, kMargin};
+  const int top = title.y + kTextHeight + kSectionGap;
+
+  const int columnZoom = std::clamp(kOverviewWidth / header.columns, 1, kLargestZoom);
+  const Axis columns = Axis::enlarging({1, header.columns}, columnZoom);
+  const int pictureX = kMargin + rowLabelsWidth(header.rows) + kFrame;
+  const int smallestBox = side * kSmallestStripCell + 2 * kFrame;
+  const int width = std::max(pictureX + columns.pixels() + kFrame + kMargin,
+                             2 * kMargin + smallestBox + kLegendGap + legendWidth());
+
+  // The largest cells with which the strip is no higher than the legend
+  // beside it; the smallest when none are.
+  const int stripRoom = width - 2 * kMargin - kLegendGap - legendWidth();
+  const int legendTall = legendHeight(templates);
+  int stripCell = kSmallestStripCell;
+  for (int cell = std::min(kStripTemplateSide / side, kLargestStripCell); cell > stripCell;
+       --cell) {
+    if (layOutStrip(templates, side, cell, stripRoom, 0, 0, nullptr) <= legendTall) {
+      stripCell = cell;
+      break;
+    }
   }
+  std::vector<TemplatePlace> places;
+  const int stripTall = layOutStrip(templates, side, stripCell, stripRoom, kMargin, top, &places);
+  const Point legend{width - kMargin - legendWidth(), top};
+
+  const int pictureY = top + std::max(stripTall, legendTall) + kSectionGap + columnLabelsHeight();
+  const int heightRoom = kMaxImageSide - kMargin - kFrame - pictureY;
+  // Cells are never taller than wide; when the rows do not fit, several
+  // share a pixel.
+  const CellSpan rowSpan{1, header.rows};
+  const Axis rows = header.rows <= heightRoom
+                        ? Axis::enlarging(rowSpan, std::min(columnZoom, heightRoom / header.rows))
+                        : Axis::reducing(rowSpan, (header.rows + heightRoom - 1) / heightRoom);
+  const Rect picture{pictureX, pictureY, columns.pixels(), rows.pixels()};
+  const int height = picture.bottom() + kFrame + kMargin;
+  return Layout{width,   height, title, stripCell, std::move(places), picture, rows,
+                columns, legend, 1,     false};
+}
+
+// A region: the title, then the picture's cells with the legend on their
+// right.
+std::optional<Layout> layOutRegion(const FileHeader& header, const RegionRequest& region,
+                                   std::string* error) {
+  const std::optional<CellSpan> rowSpan = regionSpan(region.rows, header.rows, "rows", error);
+  if (!rowSpan) return std::nullopt;
+  const std::optional<CellSpan> columnSpan =
+      regionSpan(region.columns, header.columns, "columns", error);
+  if (!columnSpan) return std::nullopt;
 
   const Point title{kMargin, kMargin};
-  int top = title.y + kTextHeight + kSectionGap;
+  const int pictureX = kMargin + rowLabelsWidth(rowSpan->last) + kFrame;
+  const int pictureY = title.y + kTextHeight + kSectionGap + columnLabelsHeight();
+  const int heightRoom = kMaxImageSide - kMargin - kFrame - pictureY;
+  const int widthRoom = kMaxImageSide - pictureX - kFrame - kLegendGap - legendWidth() - kMargin;
 
-  // Everything beside the picture is the same whatever its scale.
-  const int pictureX = kMargin + rowLabelsWidth(rowSpan->last);
-  const int besidePicture = pictureX + kFrame + kLegendGap + legendWidth() + kMargin;
-
-  // The strip wraps at the width of the picture and the legend.
-  int stripCell = 0;
-  std::vector<TemplatePlace> places;
-  if (!region) {
-    stripCell = std::clamp(kStripTemplateSide / side, kSmallestStripCell, kLargestStripCell);
-    const int boxWidth = side * stripCell + 2 * kFrame;
-    const int boxHeight = kStripLabelHeight + side * stripCell + 2 * kFrame;
-    const int pictureWidth =
-        std::clamp(kOverviewWidth / header.columns, 1, kLargestZoom) * header.columns;
-    const int room = besidePicture + pictureWidth - 2 * kMargin;
-    const int perRow = std::max(1, (room + kStripColumnGap) / (boxWidth + kStripColumnGap));
-    for (int k = 0; k < templates; ++k) {
-      const int x = kMargin + (k % perRow) * (boxWidth + kStripColumnGap);
-      const int y = top + (k / perRow) * (boxHeight + kStripRowGap);
-      places.push_back({{x, y}, {x + kFrame, y + kStripLabelHeight + kFrame}});
-    }
-    const int stripRows = (templates + perRow - 1) / perRow;
-    top += stripRows * boxHeight + (stripRows - 1) * kStripRowGap + kSectionGap;
-  }
-
-  const Rect room{pictureX + kFrame, top + columnLabelsHeight(), 0, 0};
-  const int heightRoom = kMaxImageSide - kMargin - kFrame - room.y;
-  const int widthRoom = kMaxImageSide - besidePicture - kFrame;
-
-  std::optional<Axis> rows;
-  std::optional<Axis> columns;
-  int markThickness = 1;
-  bool largeCells = false;
-  if (!region) {
-    const int columnZoom = std::clamp(kOverviewWidth / header.columns, 1, kLargestZoom);
-    columns = Axis::enlarging(*columnSpan, columnZoom);
-    // Cells are never taller than wide; when the rows do not fit, several
-    // share a pixel.
-    if (header.rows <= heightRoom) {
-      rows = Axis::enlarging(*rowSpan, std::min(columnZoom, heightRoom / header.rows));
-    } else {
-      rows = Axis::reducing(*rowSpan, (header.rows + heightRoom - 1) / heightRoom);
-    }
-  } else {
-    const int largestRowScale = heightRoom / rowSpan->count();
-    const int largestColumnScale = widthRoom / columnSpan->count();
-    const int largest = std::min(largestRowScale, largestColumnScale);
-    int scale = std::min(largest, kLargestChosenScale);
-    if (region->scale) {
-      scale = *region->scale;
-      if (scale > largest) {
-        *error = "a region of " + std::to_string(rowSpan->count()) + " rows and " +
-                 std::to_string(columnSpan->count()) + " columns at scale " +
-                 std::to_string(scale) + " does not fit in " + std::to_string(kMaxImageSide) +
-                 " x " + std::to_string(kMaxImageSide) + " pixels; at scale " +
-                 std::to_string(scale) + " at most " + std::to_string(heightRoom / scale) +
-                 " rows and " + std::to_string(widthRoom / scale) + " columns fit";
-        return std::nullopt;
-      }
-    } else if (scale < 1) {
+  const int largest = std::min(heightRoom / rowSpan->count(), widthRoom / columnSpan->count());
+  int scale = std::min(largest, kLargestChosenScale);
+  if (region.scale) {
+    scale = *region.scale;
+    if (scale > largest) {
       *error = "a region of " + std::to_string(rowSpan->count()) + " rows and " +
-               std::to_string(columnSpan->count()) +
-               " columns is too large to draw cell by cell; at most " + std::to_string(heightRoom) +
-               " rows and " + std::to_string(widthRoom) + " columns fit";
+               std::to_string(columnSpan->count()) + " columns at scale " + std::to_string(scale) +
+               " does not fit in " + std::to_string(kMaxImageSide) + " x " +
+               std::to_string(kMaxImageSide) + " pixels; at scale " + std::to_string(scale) +
+               " at most " + std::to_string(heightRoom / scale) + " rows and " +
+               std::to_string(widthRoom / scale) + " columns fit";
       return std::nullopt;
     }
-    rows = Axis::enlarging(*rowSpan, scale);
-    columns = Axis::enlarging(*columnSpan, scale);
-    markThickness = 1 + scale / kScalePerMarkPixel;
-    largeCells = scale >= kSmallestGridScale;
+  } else if (scale < 1) {
+    *error = "a region of " + std::to_string(rowSpan->count()) + " rows and " +
+             std::to_string(columnSpan->count()) +
+             " columns is too large to draw cell by cell; at most " + std::to_string(heightRoom) +
+             " rows and " + std::to_string(widthRoom) + " columns fit";
+    return std::nullopt;
   }
-
-  const Rect picture{room.x, room.y, columns->pixels(), rows->pixels()};
+  const Axis rows = Axis::enlarging(*rowSpan, scale);
+  const Axis columns = Axis::enlarging(*columnSpan, scale);
+  const Rect picture{pictureX, pictureY, columns.pixels(), rows.pixels()};
   const Point legend{picture.right() + kFrame + kLegendGap, picture.y};
-  int width = legend.x + legendWidth() + kMargin;
-  for (const TemplatePlace& place : places) {
-    width = std::max(width, place.cells.x + side * stripCell + kFrame + kMargin);
-  }
-  const int height =
-      std::max(picture.bottom() + kFrame + kMargin, legend.y + legendHeight(templates) + kMargin);
-  return Layout{width, height,   title,  stripCell,     std::move(places), picture,
-                *rows, *columns, legend, markThickness, largeCells};
+  const int width = legend.x + legendWidth() + kMargin;
+  const int height = std::max(picture.bottom() + kFrame + kMargin,
+                              legend.y + legendHeight(header.templates) + kMargin);
+  return Layout{width,
+                height,
+                title,
+                0,
+                {},
+                picture,
+                rows,
+                columns,
+                legend,
+                1 + scale / kScalePerMarkPixel,
+                scale >= kSmallestGridScale};
+}
+
+}  // namespace
+
+std::optional<Layout> layOut(const FileHeader& header, const std::optional<RegionRequest>& region,
+                             std::string* error) {
+  if (!region) return layOutOverview(header);
+  return layOutRegion(header, *region, error);
 }
 
 }  // namespace testgen

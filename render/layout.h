@@ -46,7 +46,8 @@ struct Layout {
   int stripCell;
   std::vector<TemplatePlace> templates;
   // The picture's pixels; its frame lies round them, its row numbers on the
-  // left and its column numbers above.
+  // left and its column numbers above. The legend stands on the right of
+  // the strip in the overview, and on the right of the picture in a region.
   Rect picture;
   Axis rows;
   Axis columns;
