@@ -19,19 +19,27 @@ class PicturePainter {
  public:
   // The axes say which rows and columns are painted and how they map onto
   // the pixels of `area`, a rectangle of the canvas as large as the axes.
-  // REQUIRES: columns.cellsPerPixel() == 1: a pixel stands for one column.
+  // REQUIRES: columns.cellsPerPixel() == 1: a pixel stands for one column;
+  // rows.cellsPerPixel() < 65536.
   PicturePainter(const Axis& rows, const Axis& columns, const Rect& area);
 
-  // Picture line `row` (1-based) with its digits, in the order of the
-  // picture; lines off the rows axis are passed over.
+  // Picture line `row` (1-based) with its digits, each line once and in the
+  // order of the picture; lines off the rows axis are passed over.
   void addLine(Canvas& canvas, int row, std::string_view digits);
 
  private:
   void paintPixelRow(Canvas& canvas, const CellSpan& cells);
 
+  // Lines are counted in bytes this many at most before the counts are
+  // added to the wide ones.
+  static constexpr int kMostRecentLines = 255;
+
   Axis rows_;
   Axis columns_;
   Rect area_;
+  CellSpan pending_;  // the rows of the pixel row being summed; none once all are painted
+  std::vector<uint8_t> recent_;  // per column, the ones of the last recentLines_ lines
+  int recentLines_ = 0;
   std::vector<uint16_t> ones_;           // per column of the axis, in the pixel row being summed
   std::vector<ColourIndex> greys_;       // one row of the area's pixels
   std::vector<ColourIndex> greyOfOnes_;  // by the ones among a pixel's cells

@@ -43,6 +43,8 @@ bool writeRows(png_structp png, png_infop info, const Canvas& canvas, const png_
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, Z_BEST_SPEED);
   png_set_compression_strategy(png, Z_RLE);
+  // Every index of a canvas lies in the palette; libpng would check each.
+  png_set_check_for_invalid_index(png, 0);
   png_write_info(png, info);
   for (int y = 0; y < canvas.height(); ++y) png_write_row(png, canvas.row(y));
   png_write_end(png, info);
