@@ -134,13 +134,11 @@ class TemplateFinder::Engine {
   std::vector<AutomatonState> states_;
   // Column masks: the dormant columns, the padding past the last window with
   // them; the awake columns that are not settled; those that settled with
-  // the last line; and, for the line at hand, the columns at a match state
-  // and those whose window is no template row. For each settled column, the
-  // first line of its settled stretch. And the settled columns that are at
-  // a match state of a listed pattern on some line of their stretch, and
-  // the columns that listing looks at.
-  std::vector<uint64_t> dormant_, unsettled_, settling_, matching_, others_, listedSettled_,
-      candidates_;
+  // the last line; for the line at hand, the columns whose window is no
+  // template row; and the settled columns that are at a match state of a
+  // listed pattern on some line of their stretch. For each settled column,
+  // the first line of its settled stretch.
+  std::vector<uint64_t> dormant_, unsettled_, settling_, others_, listedSettled_;
   std::vector<int32_t> settledFrom_;
 
   // Per match state: what it recognises, as a mask of patterns, and the
@@ -172,10 +170,8 @@ TemplateFinder::Engine::Engine(int columns, int side, TemplatePatterns patterns,
       dormant_(padded_ / kColumnBlock, 0),
       unsettled_(padded_ / kColumnBlock, 0),
       settling_(padded_ / kColumnBlock, 0),
-      matching_(padded_ / kColumnBlock, 0),
       others_(padded_ / kColumnBlock, 0),
       listedSettled_(padded_ / kColumnBlock, 0),
-      candidates_(padded_ / kColumnBlock, 0),
       settledFrom_(padded_, 0),
       patternsOf_(automaton_.states() - automaton_.firstMatch(), 0),
       matchCounts_(patternsOf_.size(), 0),
@@ -358,31 +354,28 @@ bool TemplateFinder::Engine::listsWhileSettled(int column) const {
 // A settled column repeats the states of its stretch: one that never is at a
 // match state of a listed pattern is passed over without a look at its
 // state. That matters where a pattern that is not listed matches nearly
-// everywhere, as a template of ones does in a field of ones: there the few
-// columns left are looked at one by one, with no pass over all the states.
+// everywhere, as a template of ones does in a field of ones: there only the
+// blocks of columns that hold any others are compared with the match states.
 void TemplateFinder::Engine::list(int32_t line) {
   const AutomatonState* states = statesOf(line);
   const AutomatonState firstMatch = automaton_.firstMatch();
-  // Counted in blocks that hold any, which needs no count of bits.
-  int blocks = 0;
-  for (size_t w = 0; w < candidates_.size(); ++w) {
-    candidates_[w] = (unsettled_[w] | listedSettled_[w]) & ~dormant_[w];
-    blocks += candidates_[w] != 0 ? 1 : 0;
-  }
-  if (blocks > 1) {
-    findMatchColumns(states, padded_, firstMatch, matching_.data(), vectors_);
-    for (size_t w = 0; w < candidates_.size(); ++w) candidates_[w] &= matching_[w];
-  }
   const int32_t top = line - side_ + 2;  // 1-based
-  forEachBit(candidates_, dormant_, [&](int column) {
-    if (states[column] < firstMatch) return;
-    const uint64_t patterns = patternsOf_[states[column] - firstMatch] & listedPatterns_;
-    for (uint64_t bits = patterns; bits != 0; bits &= bits - 1) {
-      const int pattern = std::countr_zero(bits);
-      found_.push_back({static_cast<int16_t>(templateOf(pattern)), orientationOf(pattern), top,
-                        static_cast<int16_t>(column + 1)});
+  for (size_t w = 0; w < unsettled_.size(); ++w) {
+    const uint64_t looked = (unsettled_[w] | listedSettled_[w]) & ~dormant_[w];
+    if (looked == 0) continue;
+    const AutomatonState* blockStates = states + w * kColumnBlock;
+    uint64_t matching = 0;
+    findMatchColumns(blockStates, kColumnBlock, firstMatch, &matching, vectors_);
+    for (uint64_t bits = looked & matching; bits != 0; bits &= bits - 1) {
+      const int bit = std::countr_zero(bits);
+      const uint64_t patterns = patternsOf_[blockStates[bit] - firstMatch] & listedPatterns_;
+      for (uint64_t found = patterns; found != 0; found &= found - 1) {
+        const int pattern = std::countr_zero(found);
+        found_.push_back({static_cast<int16_t>(templateOf(pattern)), orientationOf(pattern), top,
+                          static_cast<int16_t>(w * kColumnBlock + bit + 1)});
+      }
     }
-  });
+  }
 }
 
 uint64_t TemplateFinder::Engine::settledMatches(int column, int32_t end, uint64_t patterns) const {
