@@ -29,7 +29,8 @@ Rect framed(const Rect& rect) {
 
 std::optional<Drawing> Drawing::create(const FileHeader& header,
                                        const std::optional<RegionRequest>& region,
-                                       std::string_view name, std::string* error) {
+                                       std::string_view name, VectorWidth vectors,
+                                       std::string* error) {
   std::optional<Layout> layout = layOut(header, region, error);
   if (!layout) return std::nullopt;
   // The title is "NAME: SIZES"; a name too long for the image loses its
@@ -45,16 +46,17 @@ std::optional<Drawing> Drawing::create(const FileHeader& header,
   title += sizes;
   layout->width =
       std::max(layout->width, 2 * layout->title.x + textWidthOf(static_cast<int>(title.size())));
-  return Drawing(header, std::move(*layout), region.has_value(), std::move(title));
+  return Drawing(header, std::move(*layout), region.has_value(), std::move(title), vectors);
 }
 
-Drawing::Drawing(const FileHeader& header, Layout layout, bool region, std::string title)
+Drawing::Drawing(const FileHeader& header, Layout layout, bool region, std::string title,
+                 VectorWidth vectors)
     : header_(header),
       layout_(std::move(layout)),
       region_(region),
       title_(std::move(title)),
       canvas_(layout_.width, layout_.height),
-      painter_(layout_.rows, layout_.columns, layout_.picture),
+      painter_(layout_.rows, layout_.columns, layout_.picture, vectors),
       marks_(header.templates, header.side, region ? kRegionMarkLimit : kOverviewMarkLimit) {}
 
 void Drawing::templateLine(int k, int r, std::string_view digits) {

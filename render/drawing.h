@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/orientation.h"
+#include "cpu/extensions.h"
 #include "format/format_consumer.h"
 #include "render/canvas.h"
 #include "render/layout.h"
@@ -37,16 +38,18 @@ class Drawing {
  public:
   // The most occurrences of one template in one orientation that are marked:
   // in the overview, and in a region (counting those that reach into it).
-  static constexpr int kOverviewMarkLimit = 1000;
+  static constexpr int kOverviewMarkLimit = 500;
   static constexpr int kRegionMarkLimit = 400;
 
   // The overview when `region` is not given, otherwise the region; its
   // title gives the file's `name` and sizes. Returns nothing, with the
   // reason in `error`, for a region that lies outside the picture or is too
   // large for an image.
+  // The picture is painted with the vectors of `vectors`.
   static std::optional<Drawing> create(const FileHeader& header,
                                        const std::optional<RegionRequest>& region,
-                                       std::string_view name, std::string* error);
+                                       std::string_view name, VectorWidth vectors,
+                                       std::string* error);
 
   const Layout& layout() const { return layout_; }
 
@@ -66,7 +69,8 @@ class Drawing {
   const Canvas& finish(const std::vector<OccurrenceCount>& counts);
 
  private:
-  Drawing(const FileHeader& header, Layout layout, bool region, std::string title);
+  Drawing(const FileHeader& header, Layout layout, bool region, std::string title,
+          VectorWidth vectors);
 
   FileHeader header_;
   Layout layout_;

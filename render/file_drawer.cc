@@ -4,13 +4,13 @@
 
 namespace testgen {
 
-FileDrawer::FileDrawer(std::string name, std::optional<RegionRequest> region)
-    : name_(std::move(name)), region_(std::move(region)) {}
+FileDrawer::FileDrawer(std::string name, std::optional<RegionRequest> region, Extensions extensions)
+    : name_(std::move(name)), extensions_(extensions), region_(std::move(region)) {}
 
 FileDrawer::~FileDrawer() = default;
 
 void FileDrawer::header(const FileHeader& header) {
-  drawing_ = Drawing::create(header, region_, name_, &error_);
+  drawing_ = Drawing::create(header, region_, name_, extensions_.vectors, &error_);
   if (!drawing_) return;
   columns_ = header.columns;
   side_ = header.side;
@@ -29,13 +29,15 @@ void FileDrawer::templateLine(int k, int r, std::string_view digits) {
 }
 
 void FileDrawer::startFinder() {
-  finder_ = std::make_unique<TemplateFinder>(columns_, side_, templateLines_);
+  finder_ = std::make_unique<TemplateFinder>(columns_, side_, templateLines_, extensions_);
   templateLines_.clear();
   templateLines_.shrink_to_fit();
 }
 
 void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
   if (!drawing_) return;
+  // Painted first, while the reader has just brought the digits to hand.
+  drawing_->pictureLine(line, digits);
   if (!finder_) startFinder();
   // A change of what is listed applies from the next line that is fed.
   if (line == firstListedLine_) {
@@ -55,7 +57,6 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
       finder_->setListed(found.k, found.orientation, false);
     }
   }
-  drawing_->pictureLine(line, digits);
 }
 
 const Canvas& FileDrawer::finish() {

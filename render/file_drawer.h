@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cpu/extensions.h"
 #include "finder/template_finder.h"
 #include "format/format_consumer.h"
 #include "render/canvas.h"
@@ -24,8 +25,10 @@ namespace testgen {
 class FileDrawer final : public FormatConsumer {
  public:
   // The overview when `region` is not given, otherwise the region; `name`
-  // goes into the title.
-  FileDrawer(std::string name, std::optional<RegionRequest> region);
+  // goes into the title. The search and the painting use the vectors of
+  // `extensions`.
+  FileDrawer(std::string name, std::optional<RegionRequest> region,
+             Extensions extensions = processorExtensions());
   ~FileDrawer() override;
 
   void header(const FileHeader& header) override;
@@ -44,6 +47,7 @@ class FileDrawer final : public FormatConsumer {
   void startFinder();
 
   std::string name_;
+  Extensions extensions_;
   std::optional<RegionRequest> region_;
   std::string error_;
   std::optional<Drawing> drawing_;

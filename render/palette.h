@@ -35,7 +35,7 @@ constexpr ColourIndex index(Colour colour) { return static_cast<ColourIndex>(col
 // An odd number of them puts a share of one half on the middle grey.
 inline constexpr int kLightestMixed = kGreySteps / 3;
 inline constexpr int kDarkestMixed = kGreySteps - kLightestMixed;
-inline constexpr int kMixedGreys = 17;
+inline constexpr int kMixedGreys = 9;
 
 // The grey of a pixel that stands for `cells` cells of which `ones` are ones:
 // white for none, black for all, and between them a mixed grey by the share

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cpu/extensions.h"
 #include "render/axis.h"
 #include "render/canvas.h"
 
@@ -21,7 +22,8 @@ class PicturePainter {
   // the pixels of `area`, a rectangle of the canvas as large as the axes.
   // REQUIRES: columns.cellsPerPixel() == 1: a pixel stands for one column;
   // rows.cellsPerPixel() < 65536.
-  PicturePainter(const Axis& rows, const Axis& columns, const Rect& area);
+  // Lines are counted with the vectors of `vectors`.
+  PicturePainter(const Axis& rows, const Axis& columns, const Rect& area, VectorWidth vectors);
 
   // Picture line `row` (1-based) with its digits, each line once and in the
   // order of the picture; lines off the rows axis are passed over.
@@ -37,8 +39,9 @@ class PicturePainter {
   Axis rows_;
   Axis columns_;
   Rect area_;
+  VectorWidth vectors_;
   CellSpan pending_;  // the rows of the pixel row being summed; none once all are painted
-  std::vector<uint8_t> recent_;  // per column, the ones of the last recentLines_ lines
+  std::vector<uint8_t> recent_;  // per column, the ones of the last recentLines_ lines of it
   int recentLines_ = 0;
   std::vector<uint16_t> ones_;           // per column of the axis, in the pixel row being summed
   std::vector<ColourIndex> greys_;       // one row of the area's pixels
