@@ -18,8 +18,11 @@ constexpr int kFrame = 1;        // round the picture and each template
 // The overview draws a picture of many columns one pixel to a column and
 // widens one of few columns to about this width, each cell no wider than
 // kLargestZoom pixels. A template in the strip is about kStripTemplateSide
-// pixels wide.
+// pixels wide. The overview's image is lower than any image may be: the
+// time to write an image grows with its pixels, and at this height a
+// picture of the most rows still shows its bands, backgrounds and copies.
 constexpr int kOverviewWidth = 1000;
+constexpr int kOverviewHeight = 3000;
 constexpr int kLargestZoom = 16;
 constexpr int kStripTemplateSide = 150;
 constexpr int kSmallestStripCell = 2;
@@ -28,9 +31,9 @@ constexpr int kStripColumnGap = 16;
 constexpr int kStripRowGap = 12;
 constexpr int kStripLabelHeight = kTextHeight + 4;
 
-// Regions with cells of at least this many pixels have lines between them and
-// numbered outlines;
-// outlines grow one pixel thicker for every kScalePerMarkPixel pixels of a cell.
+// Regions with cells of at least this many pixels have lines between them
+// and numbered outlines; outlines grow one pixel thicker for every
+// kScalePerMarkPixel pixels of a cell.
 constexpr int kSmallestGridScale = 8;
 constexpr int kScalePerMarkPixel = 6;
 
@@ -105,7 +108,7 @@ Layout layOutOverview(const FileHeader& header) {
   const Point legend{width - kMargin - legendWidth(), top};
 
   const int pictureY = top + std::max(stripTall, legendTall) + kSectionGap + columnLabelsHeight();
-  const int heightRoom = kMaxImageSide - kMargin - kFrame - pictureY;
+  const int heightRoom = kOverviewHeight - kMargin - kFrame - pictureY;
   // Cells are never taller than wide; when the rows do not fit, several
   // share a pixel.
   const CellSpan rowSpan{1, header.rows};

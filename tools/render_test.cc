@@ -214,7 +214,7 @@ TEST(RenderTest, EachPixelIsGreyByTheShareOfOnesItStandsFor) {
   }
   // Every share has one grey, and a larger share a darker one: white for no
   // ones, black for all, the mixed greys between.
-  ASSERT_EQ(greysOfShare.size(), 5u);  // 0, 1/4, 1/2, 3/4 and 1
+  ASSERT_GE(greysOfShare.size(), 5u);
   int lighter = 256;
   for (const auto& [share, greys] : greysOfShare) {
     ASSERT_EQ(greys.size(), 1u) << "share " << share;
@@ -230,9 +230,10 @@ TEST(RenderTest, EachPixelIsGreyByTheShareOfOnesItStandsFor) {
       EXPECT_GE(grey, colourOf(kDarkestMixed).red) << "share " << share;
     }
   }
-  // Ones are black, the checkerboard the grey half way to white.
+  // Ones are black, the checkerboard half way to white: in one pixel, or,
+  // where a pixel stands for an odd number of rows, in two side by side.
   EXPECT_EQ(drawn->cellColour(1500, 5), kBlack);
-  EXPECT_NEAR(drawn->cellColour(4500, 5).red, 127.5, 1.0);
+  EXPECT_NEAR((drawn->cellColour(4500, 5).red + drawn->cellColour(4500, 6).red) / 2.0, 127.5, 1.0);
 }
 
 TEST(RenderTest, ASingleDefectShowsInARegion) {
@@ -348,7 +349,10 @@ TEST(RenderTest, TheLargestPictureFitsTheBoundsOfAnImage) {
   ASSERT_TRUE(drawn.has_value());
   EXPECT_LE(drawn->image.width, kMaxImageSide);
   EXPECT_LE(drawn->image.height, kMaxImageSide);
-  EXPECT_GT(drawn->image.height, kMaxImageSide * 3 / 4);
+  // The picture of every row, as the layout has it.
+  EXPECT_EQ(drawn->image.height, drawn->layout.height);
+  EXPECT_EQ(drawn->layout.rows.cells(), (CellSpan{1, kMaxRows}));
+  EXPECT_EQ(drawn->layout.picture.height, drawn->layout.rows.pixels());
 }
 
 // The messages of the format's reader, as validate prints them.
