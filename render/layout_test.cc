@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "render/legend.h"
+
 namespace testgen {
 
 namespace {
@@ -23,9 +25,9 @@ struct Shape {
   std::optional<RegionRequest> region;
 };
 
-// Whatever the file and the view, the image is bounded, the picture and the
-// templates lie in it apart from each other, and the axes show every
-// requested row and column.
+// Whatever the file and the view, the image is bounded, the picture, the
+// legend and the templates lie in it apart from each other, and the axes
+// show every requested row and column.
 TEST(LayoutTest, EveryDrawingFitsItsBounds) {
   const Shape shapes[] = {
       {"the largest file", {100000, 1000, 20, 50}, std::nullopt},
@@ -59,11 +61,16 @@ TEST(LayoutTest, EveryDrawingFitsItsBounds) {
         << shape.name;
     EXPECT_EQ(layout->templates.size(), shape.region ? 0u : size_t(shape.header.templates))
         << shape.name;
+    const Rect legend{layout->legend.x, layout->legend.y, legendWidth(),
+                      legendHeight(shape.header.templates)};
+    EXPECT_TRUE(inside(legend, image)) << shape.name;
+    EXPECT_FALSE(overlap(legend, layout->picture)) << shape.name;
     for (const TemplatePlace& place : layout->templates) {
       const int side = shape.header.side * layout->stripCell;
       const Rect box{place.label.x, place.label.y, side, place.cells.y + side - place.label.y};
       EXPECT_TRUE(inside(box, image)) << shape.name;
       EXPECT_FALSE(overlap(box, layout->picture)) << shape.name;
+      EXPECT_FALSE(overlap(box, legend)) << shape.name;
     }
   }
 }
