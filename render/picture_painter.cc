@@ -17,6 +17,7 @@ PicturePainter::PicturePainter(const Axis& rows, const Axis& columns, const Rect
       pending_(rows.cellsOf(0)),
       recent_(static_cast<size_t>(columns.cells().count()), 0),
       ones_(static_cast<size_t>(columns.cells().count()), 0),
+      colours_(static_cast<size_t>(columns.cells().count()), kPaper),
       greys_(static_cast<size_t>(area.width), kPaper) {}
 
 void PicturePainter::addLine(Canvas& canvas, int row, std::string_view digits) {
@@ -30,6 +31,7 @@ void PicturePainter::addLine(Canvas& canvas, int row, std::string_view digits) {
     }
     std::fill(recent_.begin(), recent_.end(), 0);
     recentLines_ = 0;
+    wideCounts_ = true;
   }
   if (row < pending_.last) return;
   paintPixelRow(canvas, pending_);
@@ -46,19 +48,28 @@ void PicturePainter::paintPixelRow(Canvas& canvas, const CellSpan& cells) {
     greyOfOnes_.resize(static_cast<size_t>(summed) + 1);
     for (int ones = 0; ones <= summed; ++ones) greyOfOnes_[ones] = greyOf(ones, summed);
   }
-  const int width = columns_.pixelsPerCell();
-  ColourIndex* grey = greys_.data();
-  for (size_t x = 0; x < ones_.size(); ++x) {
-    const ColourIndex colour = greyOfOnes_[ones_[x] + recent_[x]];
-    if (width == 1) {
-      grey[x] = colour;
-    } else {
-      std::memset(grey + x * width, colour, static_cast<size_t>(width));
+  // A pixel row of no more lines than the byte counts hold, as every one of
+  // a picture within the bounds is, needs no wide counts.
+  if (wideCounts_) {
+    for (size_t x = 0; x < ones_.size(); ++x) {
+      ones_[x] = static_cast<uint16_t>(ones_[x] + recent_[x]);
+      colours_[x] = greyOfOnes_[ones_[x]];
     }
+    std::fill(ones_.begin(), ones_.end(), 0);
+    wideCounts_ = false;
+  } else {
+    for (size_t x = 0; x < recent_.size(); ++x) colours_[x] = greyOfOnes_[recent_[x]];
   }
-  std::fill(ones_.begin(), ones_.end(), 0);
   std::fill(recent_.begin(), recent_.end(), 0);
   recentLines_ = 0;
+  const int width = columns_.pixelsPerCell();
+  if (width == 1) {
+    std::copy(colours_.begin(), colours_.end(), greys_.begin());
+  } else {
+    for (size_t x = 0; x < colours_.size(); ++x) {
+      std::memset(greys_.data() + x * width, colours_[x], static_cast<size_t>(width));
+    }
+  }
   const PixelSpan span = *rows_.pixelsOf(cells);
   for (int y = span.begin; y < span.end; ++y) canvas.put(area_.x, area_.y + y, greys_);
 }

@@ -43,7 +43,11 @@ class PicturePainter {
   CellSpan pending_;  // the rows of the pixel row being summed; none once all are painted
   std::vector<uint8_t> recent_;  // per column, the ones of the last recentLines_ lines of it
   int recentLines_ = 0;
-  std::vector<uint16_t> ones_;           // per column of the axis, in the pixel row being summed
+  // Per column of the axis, the ones of the earlier lines of the pixel row,
+  // once it has more than fit a byte count, and its colour once it is done.
+  std::vector<uint16_t> ones_;
+  bool wideCounts_ = false;
+  std::vector<ColourIndex> colours_;
   std::vector<ColourIndex> greys_;       // one row of the area's pixels
   std::vector<ColourIndex> greyOfOnes_;  // by the ones among a pixel's cells
 };
