@@ -25,8 +25,10 @@ static_assert(2 * kMaxTemplates <= 64, "the patterns of a state must fit a mask"
 // their defects and copies: with a lag of four, every one of them repeats.
 constexpr int kLag = 4;
 
-// Columns come in blocks of a mask word, one bit a column.
+// Columns come in blocks of a mask word, one bit a column; a line's blocks
+// fit the bits of a 32-bit mask.
 constexpr int kColumnBlock = 64;
+static_assert((kMaxColumns + kColumnBlock - 1) / kColumnBlock <= 32);
 
 // The rows u in [from, to) with u mod kLag = phase.
 uint64_t rowsInPhase(int32_t from, int32_t to, int phase) {
@@ -135,10 +137,10 @@ class TemplateFinder::Engine {
   // Column masks: the dormant columns, the padding past the last window with
   // them; the awake columns that are not settled; those that settled with
   // the last line; for the line at hand, the columns whose window is no
-  // template row; and the settled columns that are at a match state of a
-  // listed pattern on some line of their stretch. For each settled column,
-  // the first line of its settled stretch.
-  std::vector<uint64_t> dormant_, unsettled_, settling_, others_, listedSettled_;
+  // template row, and those that listing looks at; and the settled columns
+  // that are at a match state of a listed pattern on some line of their
+  // stretch. For each settled column, the first line of its settled stretch.
+  std::vector<uint64_t> dormant_, unsettled_, settling_, others_, looked_, listedSettled_;
   std::vector<int32_t> settledFrom_;
 
   // Per match state: what it recognises, as a mask of patterns, and the
@@ -171,6 +173,7 @@ TemplateFinder::Engine::Engine(int columns, int side, TemplatePatterns patterns,
       unsettled_(padded_ / kColumnBlock, 0),
       settling_(padded_ / kColumnBlock, 0),
       others_(padded_ / kColumnBlock, 0),
+      looked_(padded_ / kColumnBlock, 0),
       listedSettled_(padded_ / kColumnBlock, 0),
       settledFrom_(padded_, 0),
       patternsOf_(automaton_.states() - automaton_.firstMatch(), 0),
@@ -355,18 +358,26 @@ bool TemplateFinder::Engine::listsWhileSettled(int column) const {
 // match state of a listed pattern is passed over without a look at its
 // state. That matters where a pattern that is not listed matches nearly
 // everywhere, as a template of ones does in a field of ones: there only the
-// blocks of columns that hold any others are compared with the match states.
+// blocks of columns that hold any others are compared with the match states,
+// each on its own. The blocks to look at are found without a branch a
+// block, for which blocks mostly hold none, some by turns.
 void TemplateFinder::Engine::list(int32_t line) {
   const AutomatonState* states = statesOf(line);
   const AutomatonState firstMatch = automaton_.firstMatch();
   const int32_t top = line - side_ + 2;  // 1-based
-  for (size_t w = 0; w < unsettled_.size(); ++w) {
-    const uint64_t looked = (unsettled_[w] | listedSettled_[w]) & ~dormant_[w];
-    if (looked == 0) continue;
+  const size_t words = unsettled_.size();
+  uint64_t* looked = looked_.data();
+  uint32_t blocks = 0;  // bit w: block w has columns to look at
+  for (size_t w = 0; w < words; ++w) {
+    looked[w] = (unsettled_[w] | listedSettled_[w]) & ~dormant_[w];
+    blocks |= uint32_t{looked[w] != 0} << w;
+  }
+  for (; blocks != 0; blocks &= blocks - 1) {
+    const int w = std::countr_zero(blocks);
     const AutomatonState* blockStates = states + w * kColumnBlock;
     uint64_t matching = 0;
     findMatchColumns(blockStates, kColumnBlock, firstMatch, &matching, vectors_);
-    for (uint64_t bits = looked & matching; bits != 0; bits &= bits - 1) {
+    for (uint64_t bits = looked[w] & matching; bits != 0; bits &= bits - 1) {
       const int bit = std::countr_zero(bits);
       const uint64_t patterns = patternsOf_[blockStates[bit] - firstMatch] & listedPatterns_;
       for (uint64_t found = patterns; found != 0; found &= found - 1) {

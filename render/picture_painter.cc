@@ -49,16 +49,20 @@ void PicturePainter::paintPixelRow(Canvas& canvas, const CellSpan& cells) {
     for (int ones = 0; ones <= summed; ++ones) greyOfOnes_[ones] = greyOf(ones, summed);
   }
   // A pixel row of no more lines than the byte counts hold, as every one of
-  // a picture within the bounds is, needs no wide counts.
+  // a picture within the bounds is, needs no wide counts. The loops work on
+  // plain pointers: a byte stored through a vector's element may, for all
+  // the compiler knows, change where another vector's elements lie.
+  const size_t count = colours_.size();
+  const ColourIndex* table = greyOfOnes_.data();
+  const uint8_t* recent = recent_.data();
+  ColourIndex* colours = colours_.data();
   if (wideCounts_) {
-    for (size_t x = 0; x < ones_.size(); ++x) {
-      ones_[x] = static_cast<uint16_t>(ones_[x] + recent_[x]);
-      colours_[x] = greyOfOnes_[ones_[x]];
-    }
+    uint16_t* ones = ones_.data();
+    for (size_t x = 0; x < count; ++x) colours[x] = table[ones[x] + recent[x]];
     std::fill(ones_.begin(), ones_.end(), 0);
     wideCounts_ = false;
   } else {
-    for (size_t x = 0; x < recent_.size(); ++x) colours_[x] = greyOfOnes_[recent_[x]];
+    for (size_t x = 0; x < count; ++x) colours[x] = table[recent[x]];
   }
   std::fill(recent_.begin(), recent_.end(), 0);
   recentLines_ = 0;
