@@ -31,6 +31,7 @@ bench: build
 	else echo "picture_benchmark not built: Google Benchmark is missing (bash .ci/install-deps)"; fi
 	@bench/bench-tools $(BUILD) $(TESTSET)
 	@bench/bench-search $(BUILD) $(TESTSET)
+	@bench/bench-render $(BUILD) $(TESTSET)
 
 # The inputs that the fuzzer finds, and those that fail, are kept in the
 # build folder; the seeds stay as they are committed.
