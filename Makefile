@@ -53,6 +53,7 @@ bench: configure
 	else echo "picture_benchmark not built: Google Benchmark is missing (bash .ci/install-deps)"; fi
 	@bench/bench-tools $(BUILD) $(TESTSET)
 	@bench/bench-search $(BUILD) $(TESTSET)
+	@bench/bench-render $(BUILD) $(TESTSET)
 	@bench/bench-make $(BUILD)
 
 install: programs

@@ -25,8 +25,10 @@ static_assert(2 * kMaxTemplates <= 64, "the patterns of a state must fit a mask"
 // their defects and copies: with a lag of four, every one of them repeats.
 constexpr int kLag = 4;
 
-// Columns come in blocks of a mask word, one bit a column.
+// Columns come in blocks of a mask word, one bit a column; a line's blocks
+// fit the bits of a 32-bit mask.
 constexpr int kColumnBlock = 64;
+static_assert((kMaxColumns + kColumnBlock - 1) / kColumnBlock <= 32);
 
 // The rows u in [from, to) with u mod kLag = phase.
 uint64_t rowsInPhase(int32_t from, int32_t to, int phase) {
@@ -108,6 +110,9 @@ class TemplateFinder::Engine {
   void unsettle(int block, uint64_t columns, int32_t line);
   void passAnchor(const uint64_t* fresh, int32_t line);
   void wake(int column, int32_t line);
+  // Whether settled `column` is at a match state of a listed pattern on some
+  // line of its settled stretch.
+  bool listsWhileSettled(int column) const;
   void list(int32_t line);
   // The matches of the patterns in mask `patterns` in the settled stretch of
   // `column`, from its start up to line `end`.
@@ -131,10 +136,11 @@ class TemplateFinder::Engine {
   std::vector<AutomatonState> states_;
   // Column masks: the dormant columns, the padding past the last window with
   // them; the awake columns that are not settled; those that settled with
-  // the last line; and, for the line at hand, the columns at a match state
-  // and those whose window is no template row. For each settled column, the
-  // first line of its settled stretch.
-  std::vector<uint64_t> dormant_, unsettled_, settling_, matching_, others_;
+  // the last line; for the line at hand, the columns whose window is no
+  // template row, and those that listing looks at; and the settled columns
+  // that are at a match state of a listed pattern on some line of their
+  // stretch. For each settled column, the first line of its settled stretch.
+  std::vector<uint64_t> dormant_, unsettled_, settling_, others_, looked_, listedSettled_;
   std::vector<int32_t> settledFrom_;
 
   // Per match state: what it recognises, as a mask of patterns, and the
@@ -166,8 +172,9 @@ TemplateFinder::Engine::Engine(int columns, int side, TemplatePatterns patterns,
       dormant_(padded_ / kColumnBlock, 0),
       unsettled_(padded_ / kColumnBlock, 0),
       settling_(padded_ / kColumnBlock, 0),
-      matching_(padded_ / kColumnBlock, 0),
       others_(padded_ / kColumnBlock, 0),
+      looked_(padded_ / kColumnBlock, 0),
+      listedSettled_(padded_ / kColumnBlock, 0),
       settledFrom_(padded_, 0),
       patternsOf_(automaton_.states() - automaton_.firstMatch(), 0),
       matchCounts_(patternsOf_.size(), 0),
@@ -183,6 +190,11 @@ void TemplateFinder::Engine::setListed(int pattern, bool listed) {
   listed_[pattern] = listed;
   const uint64_t bit = uint64_t{1} << pattern;
   listedPatterns_ = listed ? listedPatterns_ | bit : listedPatterns_ & ~bit;
+  for (int column = 0; column < windows_; ++column) {
+    if (!bitAt(dormant_, column) && !bitAt(unsettled_, column)) {
+      setBit(listedSettled_, column, listsWhileSettled(column));
+    }
+  }
 }
 
 std::span<const Occurrence> TemplateFinder::Engine::addLine(std::string_view digits) {
@@ -198,7 +210,10 @@ std::span<const Occurrence> TemplateFinder::Engine::addLine(std::string_view dig
 
   stepColumns(automaton_, padded_, statesOf(line + kLag - 1), idsOf(line), statesOf(line),
               unsettled_.data(), settling_.data(), matchCounts_.data(), vectors_);
-  forEachBit(settling_, dormant_, [&](int column) { settledFrom_[column] = line + 1; });
+  forEachBit(settling_, dormant_, [&](int column) {
+    settledFrom_[column] = line + 1;
+    setBit(listedSettled_, column, listsWhileSettled(column));
+  });
   if (listedPatterns_ != 0) list(line);
   return found_;
 }
@@ -328,19 +343,50 @@ void TemplateFinder::Engine::wake(int column, int32_t line) {
   setBit(unsettled_, column, true);
 }
 
+bool TemplateFinder::Engine::listsWhileSettled(int column) const {
+  for (int phase = 0; phase < kLag; ++phase) {
+    const AutomatonState state = stateAt(phase, column);
+    if (automaton_.isMatch(state) &&
+        (patternsOf_[state - automaton_.firstMatch()] & listedPatterns_) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A settled column repeats the states of its stretch: one that never is at a
+// match state of a listed pattern is passed over without a look at its
+// state. That matters where a pattern that is not listed matches nearly
+// everywhere, as a template of ones does in a field of ones: there only the
+// blocks of columns that hold any others are compared with the match states,
+// each on its own. The blocks to look at are found without a branch a
+// block, for which blocks mostly hold none, some by turns.
 void TemplateFinder::Engine::list(int32_t line) {
   const AutomatonState* states = statesOf(line);
   const AutomatonState firstMatch = automaton_.firstMatch();
-  findMatchColumns(states, padded_, firstMatch, matching_.data(), vectors_);
   const int32_t top = line - side_ + 2;  // 1-based
-  forEachBit(matching_, dormant_, [&](int column) {
-    const uint64_t patterns = patternsOf_[states[column] - firstMatch] & listedPatterns_;
-    for (uint64_t bits = patterns; bits != 0; bits &= bits - 1) {
-      const int pattern = std::countr_zero(bits);
-      found_.push_back({static_cast<int16_t>(templateOf(pattern)), orientationOf(pattern), top,
-                        static_cast<int16_t>(column + 1)});
+  const size_t words = unsettled_.size();
+  uint64_t* looked = looked_.data();
+  uint32_t blocks = 0;  // bit w: block w has columns to look at
+  for (size_t w = 0; w < words; ++w) {
+    looked[w] = (unsettled_[w] | listedSettled_[w]) & ~dormant_[w];
+    blocks |= uint32_t{looked[w] != 0} << w;
+  }
+  for (; blocks != 0; blocks &= blocks - 1) {
+    const int w = std::countr_zero(blocks);
+    const AutomatonState* blockStates = states + w * kColumnBlock;
+    uint64_t matching = 0;
+    findMatchColumns(blockStates, kColumnBlock, firstMatch, &matching, vectors_);
+    for (uint64_t bits = looked[w] & matching; bits != 0; bits &= bits - 1) {
+      const int bit = std::countr_zero(bits);
+      const uint64_t patterns = patternsOf_[blockStates[bit] - firstMatch] & listedPatterns_;
+      for (uint64_t found = patterns; found != 0; found &= found - 1) {
+        const int pattern = std::countr_zero(found);
+        found_.push_back({static_cast<int16_t>(templateOf(pattern)), orientationOf(pattern), top,
+                          static_cast<int16_t>(w * kColumnBlock + bit + 1)});
+      }
     }
-  });
+  }
 }
 
 uint64_t TemplateFinder::Engine::settledMatches(int column, int32_t end, uint64_t patterns) const {

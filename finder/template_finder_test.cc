@@ -388,6 +388,46 @@ TEST_P(FinderListingTest, CountsWhatTheLinesFedSoFarHold) {
   }
 }
 
+// Listing that starts after the columns have settled, and stops while they
+// stay so: the settled columns at a match of what is listed are found, and
+// those at a match of what no longer is are passed over.
+TEST_P(FinderListingTest, ListsSettledColumnsFromWhenAskedOn) {
+  std::mt19937 random(3);
+  Input in{8, patternLines(8, 8, ones), patternLines(120, 90, ones)};
+  Lines second = patternLines(8, 8, ones);
+  second[2][5] = '0';
+  in.templateLines.insert(in.templateLines.end(), second.begin(), second.end());
+  sprinkle(random, in.picture, 700);
+  plant(in, 2, Orientation::kUpright, 70, 30);
+  plant(in, 2, Orientation::kUpright, 100, 60);
+  const std::vector<Occurrence> all = plainOccurrences(in.templateLines, in.side, in.picture);
+  // Template 1, all ones, is listed from line 40 to line 80; template 2 from
+  // line 60 on.
+  constexpr int32_t kFirstOnes = 40;
+  constexpr int32_t kLastOnes = 80;
+  constexpr int32_t kFirstOther = 60;
+  TemplateFinder finder(90, in.side, in.templateLines, GetParam());
+  std::vector<Occurrence> found;
+  for (int32_t line = 1; line <= static_cast<int32_t>(in.picture.size()); ++line) {
+    if (line == kFirstOnes) finder.setListed(1, Orientation::kUpright, true);
+    if (line == kFirstOther) finder.setListed(2, Orientation::kUpright, true);
+    if (line == kLastOnes + 1) finder.setListed(1, Orientation::kUpright, false);
+    const std::span<const Occurrence> completed = finder.addLine(in.picture[line - 1]);
+    found.insert(found.end(), completed.begin(), completed.end());
+  }
+  std::vector<Occurrence> expected;
+  for (const Occurrence& o : all) {
+    if (o.orientation != Orientation::kUpright) continue;
+    const int32_t bottom = o.row + in.side - 1;
+    if ((o.k == 1 && bottom >= kFirstOnes && bottom <= kLastOnes) ||
+        (o.k == 2 && bottom >= kFirstOther)) {
+      expected.push_back(o);
+    }
+  }
+  ASSERT_GT(expected.size(), 1000u);
+  EXPECT_EQ(found, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, FinderListingTest, testing::ValuesIn(testedLevels()),
                          [](const auto& info) { return describe(info.param.vectors); });
 

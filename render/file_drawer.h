@@ -1,0 +1,66 @@
+// Draws a test file as the format's reader hands it over, with the search
+// for the templates running on the same picture lines: a FormatConsumer
+// that owns the drawing and the finder. Only the occurrences that the
+// drawing can mark are listed by the finder; all are counted.
+
+#ifndef RENDER_FILE_DRAWER_H_
+#define RENDER_FILE_DRAWER_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cpu/extensions.h"
+#include "finder/template_finder.h"
+#include "format/format_consumer.h"
+#include "render/canvas.h"
+#include "render/drawing.h"
+#include "render/layout.h"
+
+namespace testgen {
+
+class FileDrawer final : public FormatConsumer {
+ public:
+  // The overview when `region` is not given, otherwise the region; `name`
+  // goes into the title. The search and the painting use the vectors of
+  // `extensions`.
+  FileDrawer(std::string name, std::optional<RegionRequest> region,
+             Extensions extensions = processorExtensions());
+  ~FileDrawer() override;
+
+  void header(const FileHeader& header) override;
+  void templateLine(int k, int r, std::string_view digits) override;
+  void pictureLine(int32_t line, std::string_view digits) override;
+
+  // Why nothing is drawn, once the header has come: the region does not lie
+  // within the picture or does not fit in an image. Empty otherwise.
+  const std::string& error() const { return error_; }
+
+  // Completes the drawing of a valid file. REQUIRES: error() is empty and
+  // the whole file has been handed over.
+  const Canvas& finish();
+
+ private:
+  void startFinder();
+
+  std::string name_;
+  Extensions extensions_;
+  std::optional<RegionRequest> region_;
+  std::string error_;
+  std::optional<Drawing> drawing_;
+  std::vector<std::string> templateLines_;
+  std::unique_ptr<TemplateFinder> finder_;
+  int columns_ = 0;
+  int side_ = 0;
+  // The picture lines whose completed occurrences can reach into the drawn
+  // rows: the finder lists only while it is fed these.
+  int32_t firstListedLine_ = 0;
+  int32_t lastListedLine_ = 0;
+};
+
+}  // namespace testgen
+
+#endif  // RENDER_FILE_DRAWER_H_

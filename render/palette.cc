@@ -1,0 +1,29 @@
+#include "render/palette.h"
+
+namespace testgen {
+
+namespace {
+
+std::array<Rgb, kPaletteSize> makeColours() {
+  std::array<Rgb, kPaletteSize> colours{};
+  for (int step = 0; step <= kGreySteps; ++step) {
+    const auto level = static_cast<uint8_t>(255 - (step * 255 + kGreySteps / 2) / kGreySteps);
+    colours[step] = {level, level, level};
+  }
+  // Orange and blue stay apart for most kinds of colour blindness, and both
+  // stand out on black, on white and on the greys between.
+  colours[index(Colour::kUpright)] = {255, 128, 0};
+  colours[index(Colour::kHalfTurned)] = {0, 170, 255};
+  colours[index(Colour::kFrame)] = {150, 150, 150};
+  colours[index(Colour::kGrid)] = {110, 110, 110};
+  return colours;
+}
+
+}  // namespace
+
+const std::array<Rgb, kPaletteSize>& paletteColours() {
+  static const std::array<Rgb, kPaletteSize> colours = makeColours();
+  return colours;
+}
+
+}  // namespace testgen

@@ -1,0 +1,81 @@
+#include "render/picture_painter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/digit_counts.h"
+#include "render/palette.h"
+
+namespace testgen {
+
+PicturePainter::PicturePainter(const Axis& rows, const Axis& columns, const Rect& area,
+                               VectorWidth vectors)
+    : rows_(rows),
+      columns_(columns),
+      area_(area),
+      vectors_(vectors),
+      pending_(rows.cellsOf(0)),
+      recent_(static_cast<size_t>(columns.cells().count()), 0),
+      ones_(static_cast<size_t>(columns.cells().count()), 0),
+      colours_(static_cast<size_t>(columns.cells().count()), kPaper),
+      greys_(static_cast<size_t>(area.width), kPaper) {}
+
+void PicturePainter::addLine(Canvas& canvas, int row, std::string_view digits) {
+  if (row < pending_.first || row > pending_.last) return;
+  // Counts of single bytes take a register of digits at once; they are
+  // added to the wide counts only before they could overflow.
+  addDigits(digits.data() + (columns_.cells().first - 1), recent_.size(), recent_.data(), vectors_);
+  if (++recentLines_ == kMostRecentLines) {
+    for (size_t x = 0; x < ones_.size(); ++x) {
+      ones_[x] = static_cast<uint16_t>(ones_[x] + recent_[x]);
+    }
+    std::fill(recent_.begin(), recent_.end(), 0);
+    recentLines_ = 0;
+    wideCounts_ = true;
+  }
+  if (row < pending_.last) return;
+  paintPixelRow(canvas, pending_);
+  const int next = rows_.pixelsOf(pending_)->end;
+  pending_ = next < rows_.pixels() ? rows_.cellsOf(next) : CellSpan{0, -1};
+}
+
+void PicturePainter::paintPixelRow(Canvas& canvas, const CellSpan& cells) {
+  // Every pixel of the row stands for as many cells: their greys are looked
+  // up, not divided out pixel by pixel, in a table that serves every row but
+  // a shorter last one.
+  const int summed = cells.count();
+  if (static_cast<int>(greyOfOnes_.size()) != summed + 1) {
+    greyOfOnes_.resize(static_cast<size_t>(summed) + 1);
+    for (int ones = 0; ones <= summed; ++ones) greyOfOnes_[ones] = greyOf(ones, summed);
+  }
+  // A pixel row of no more lines than the byte counts hold, as every one of
+  // a picture within the bounds is, needs no wide counts. The loops work on
+  // plain pointers: a byte stored through a vector's element may, for all
+  // the compiler knows, change where another vector's elements lie.
+  const size_t count = colours_.size();
+  const ColourIndex* table = greyOfOnes_.data();
+  const uint8_t* recent = recent_.data();
+  ColourIndex* colours = colours_.data();
+  if (wideCounts_) {
+    uint16_t* ones = ones_.data();
+    for (size_t x = 0; x < count; ++x) colours[x] = table[ones[x] + recent[x]];
+    std::fill(ones_.begin(), ones_.end(), 0);
+    wideCounts_ = false;
+  } else {
+    for (size_t x = 0; x < count; ++x) colours[x] = table[recent[x]];
+  }
+  std::fill(recent_.begin(), recent_.end(), 0);
+  recentLines_ = 0;
+  const int width = columns_.pixelsPerCell();
+  if (width == 1) {
+    std::copy(colours_.begin(), colours_.end(), greys_.begin());
+  } else {
+    for (size_t x = 0; x < colours_.size(); ++x) {
+      std::memset(greys_.data() + x * width, colours_[x], static_cast<size_t>(width));
+    }
+  }
+  const PixelSpan span = *rows_.pixelsOf(cells);
+  for (int y = span.begin; y < span.end; ++y) canvas.put(area_.x, area_.y + y, greys_);
+}
+
+}  // namespace testgen

@@ -1,0 +1,57 @@
+// Paints the picture into a canvas as its lines arrive, top to bottom: each
+// pixel the grey of the share of ones among the cells it stands for. Only
+// the counts of one row of pixels are kept, so a picture of any height is
+// painted in the memory of one line.
+
+#ifndef RENDER_PICTURE_PAINTER_H_
+#define RENDER_PICTURE_PAINTER_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "cpu/extensions.h"
+#include "render/axis.h"
+#include "render/canvas.h"
+
+namespace testgen {
+
+class PicturePainter {
+ public:
+  // The axes say which rows and columns are painted and how they map onto
+  // the pixels of `area`, a rectangle of the canvas as large as the axes.
+  // REQUIRES: columns.cellsPerPixel() == 1: a pixel stands for one column;
+  // rows.cellsPerPixel() < 65536.
+  // Lines are counted with the vectors of `vectors`.
+  PicturePainter(const Axis& rows, const Axis& columns, const Rect& area, VectorWidth vectors);
+
+  // Picture line `row` (1-based) with its digits, each line once and in the
+  // order of the picture; lines off the rows axis are passed over.
+  void addLine(Canvas& canvas, int row, std::string_view digits);
+
+ private:
+  void paintPixelRow(Canvas& canvas, const CellSpan& cells);
+
+  // Lines are counted in bytes this many at most before the counts are
+  // added to the wide ones.
+  static constexpr int kMostRecentLines = 255;
+
+  Axis rows_;
+  Axis columns_;
+  Rect area_;
+  VectorWidth vectors_;
+  CellSpan pending_;  // the rows of the pixel row being summed; none once all are painted
+  std::vector<uint8_t> recent_;  // per column, the ones of the last recentLines_ lines of it
+  int recentLines_ = 0;
+  // Per column of the axis, the ones of the earlier lines of the pixel row,
+  // once it has more than fit a byte count, and its colour once it is done.
+  std::vector<uint16_t> ones_;
+  bool wideCounts_ = false;
+  std::vector<ColourIndex> colours_;
+  std::vector<ColourIndex> greys_;       // one row of the area's pixels
+  std::vector<ColourIndex> greyOfOnes_;  // by the ones among a pixel's cells
+};
+
+}  // namespace testgen
+
+#endif  // RENDER_PICTURE_PAINTER_H_

@@ -1,0 +1,76 @@
+#include "render/png_writer.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <array>
+#include <cstring>
+
+#include "render/palette.h"
+
+namespace testgen {
+
+namespace {
+
+// What libpng reports through its error callback, which must not return.
+struct ErrorText {
+  std::array<char, 200> text{};
+};
+
+[[noreturn]] void onError(png_structp png, png_const_charp message) {
+  auto* error = static_cast<ErrorText*>(png_get_error_ptr(png));
+  std::strncpy(error->text.data(), message, error->text.size() - 1);
+  png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+// The rows are written with libpng's long jump as the way out of an error,
+// so this frame holds nothing that needs destroying.
+bool writeRows(png_structp png, png_infop info, const Canvas& canvas, const png_color* colours,
+               std::FILE* file) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()),
+               static_cast<png_uint_32>(canvas.height()), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, kPaletteSize);
+  // Images of indexed colour gain nothing from filters. What a drawing
+  // repeats is mostly runs of one colour, which deflate's run-length
+  // strategy finds at less cost than its general search, and which it
+  // compresses better than that search at its fastest level: a drawing of a
+  // large file should cost little over reading it.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, Z_BEST_SPEED);
+  png_set_compression_strategy(png, Z_RLE);
+  // Every index of a canvas lies in the palette; libpng would check each.
+  png_set_check_for_invalid_index(png, 0);
+  png_write_info(png, info);
+  for (int y = 0; y < canvas.height(); ++y) png_write_row(png, canvas.row(y));
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> writePng(const Canvas& canvas, std::FILE* file) {
+  std::array<png_color, kPaletteSize> colours;
+  const auto& palette = paletteColours();
+  for (int at = 0; at < kPaletteSize; ++at) {
+    colours[at] = {palette[at].red, palette[at].green, palette[at].blue};
+  }
+  ErrorText error;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
+  if (png == nullptr) return "cannot start libpng";
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return "cannot start libpng";
+  }
+  const bool written = writeRows(png, info, canvas, colours.data(), file);
+  png_destroy_write_struct(&png, &info);
+  if (!written) return std::string(error.text.data());
+  return std::nullopt;
+}
+
+}  // namespace testgen

@@ -1,0 +1,500 @@
+// The render program as its users run it, on small files made here: what
+// the images show, read back with libpng, and how it ends on broken files,
+// wrong options and images it cannot write.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "format/format_reader.h"
+#include "render/decoded_png.h"
+#include "render/drawing.h"
+#include "render/layout.h"
+#include "render/palette.h"
+#include "testing/program_run.h"
+#include "tools/messages.h"
+
+namespace testgen {
+
+namespace {
+
+constexpr int kDrawn = 0;
+constexpr int kInvalidInput = 43;
+constexpr int kUsageError = 2;
+
+struct RenderRun {
+  int exitStatus = -1;  // -1 when ended by a signal
+  std::string output;
+  std::string errors;
+};
+
+RenderRun runRender(const std::vector<std::string>& arguments) {
+  TemporaryDirectory folder;
+  const std::string outputPath = folder.file("output");
+  const std::string errorPath = folder.file("errors");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT, 0644);
+
+  std::vector<std::string> words{RENDER_PATH};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, RENDER_PATH, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  RenderRun run;
+  if (spawned != 0) return run;
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+  run.output = readFile(outputPath);
+  run.errors = readFile(errorPath);
+  return run;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+using Lines = std::vector<std::string>;
+
+// A test file of the given templates and picture, and its header.
+struct MadeFile {
+  std::vector<Lines> templates;
+  Lines picture;
+
+  FileHeader header() const {
+    return {static_cast<int32_t>(picture.size()), static_cast<int16_t>(picture[0].size()),
+            static_cast<int16_t>(templates.size()), static_cast<int16_t>(templates[0].size())};
+  }
+  std::string bytes() const {
+    const FileHeader h = header();
+    std::string text = std::to_string(h.rows) + " " + std::to_string(h.columns) + " " +
+                       std::to_string(h.templates) + " " + std::to_string(h.side) + "\r\n";
+    for (const Lines& lines : templates) {
+      for (const std::string& line : lines) text += line + "\r\n";
+      text += "\r\n";
+    }
+    for (const std::string& line : picture) text += line + "\r\n";
+    return text;
+  }
+};
+
+// A picture of `rows` lines of `columns` digits, each digit(row, column)
+// with both counted from 1.
+template <class Digit>
+Lines pictureOf(int rows, int columns, Digit digit) {
+  Lines lines(static_cast<size_t>(rows), std::string(static_cast<size_t>(columns), '0'));
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= columns; ++c) lines[r - 1][c - 1] = digit(r, c) ? '1' : '0';
+  }
+  return lines;
+}
+
+// A template of zeros only, for pictures in which it cannot occur.
+Lines zeros(int side) { return Lines(static_cast<size_t>(side), std::string(side, '0')); }
+
+// Draws `file` with `options` and reads the image back.
+struct Drawn {
+  DecodedPng image;
+  Layout layout;
+
+  Rgb cellColour(int row, int column) const {
+    // The middle of the cell's pixels, clear of grid lines and outlines.
+    const PixelSpan ys = *layout.rows.pixelsOf({row, row});
+    const PixelSpan xs = *layout.columns.pixelsOf({column, column});
+    return image.at(layout.picture.x + (xs.begin + xs.end) / 2,
+                    layout.picture.y + (ys.begin + ys.end) / 2);
+  }
+};
+
+std::optional<Drawn> draw(const MadeFile& file, const std::vector<std::string>& options = {},
+                          const std::optional<RegionRequest>& region = std::nullopt) {
+  TemporaryDirectory folder;
+  const std::string input = folder.file("input");
+  writeFile(input, file.bytes());
+  std::vector<std::string> arguments{input, "-o", folder.file("image.png")};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  const RenderRun run = runRender(arguments);
+  EXPECT_EQ(run.exitStatus, kDrawn) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  std::optional<DecodedPng> image = decodePng(folder.file("image.png"));
+  std::string error;
+  std::optional<Layout> layout = layOut(file.header(), region, &error);
+  if (!image || !layout) return std::nullopt;
+  return Drawn{std::move(*image), std::move(*layout)};
+}
+
+const Rgb& colourOf(ColourIndex index) { return paletteColours()[index]; }
+const Rgb kBlack = colourOf(kInk);
+const Rgb kWhite = colourOf(kPaper);
+
+TEST(RenderTest, TheStripShowsEveryCellOfEveryTemplate) {
+  MadeFile file;
+  file.templates = {{"100", "011", "010"}, {"111", "000", "001"}};
+  file.picture = pictureOf(5, 8, [](int, int) { return false; });
+  const std::optional<Drawn> drawn = draw(file);
+  ASSERT_TRUE(drawn.has_value());
+  const int cell = drawn->layout.stripCell;
+  for (int k = 1; k <= 2; ++k) {
+    const Point origin = drawn->layout.templates[k - 1].cells;
+    for (int r = 1; r <= 3; ++r) {
+      for (int c = 1; c <= 3; ++c) {
+        const Rgb shown = drawn->image.at(origin.x + (c - 1) * cell + cell / 2,
+                                          origin.y + (r - 1) * cell + cell / 2);
+        EXPECT_EQ(shown, file.templates[k - 1][r - 1][c - 1] == '1' ? kBlack : kWhite)
+            << "template " << k << " cell (" << r << ", " << c << ")";
+      }
+    }
+  }
+}
+
+TEST(RenderTest, EachPixelIsGreyByTheShareOfOnesItStandsFor) {
+  // Too many rows for one pixel each, in bands: ones; a checkerboard; ones
+  // with zeros on diagonals; zeros with ones on diagonals.
+  constexpr int kRows = 12000;
+  const auto digit = [](int r, int c) {
+    if (r <= 3000) return true;
+    if (r <= 6000) return (r + c) % 2 == 0;
+    if (r <= 9000) return (r + 2 * c) % 7 != 0;
+    return (3 * r + c) % 5 == 0;
+  };
+  MadeFile file;
+  file.templates = {zeros(2)};
+  file.picture = pictureOf(kRows, 10, digit);
+  const std::optional<Drawn> drawn = draw(file);
+  ASSERT_TRUE(drawn.has_value());
+  const Layout& layout = drawn->layout;
+  ASSERT_GT(layout.rows.cellsPerPixel(), 2);
+
+  // The share of ones that each pixel stands for, counted here, and the
+  // greys that pixels of each share are drawn in.
+  std::map<double, std::set<int>> greysOfShare;
+  for (int y = 0; y < layout.picture.height; ++y) {
+    const CellSpan rows = layout.rows.cellsOf(y);
+    for (int x = 0; x < layout.picture.width; ++x) {
+      const CellSpan columns = layout.columns.cellsOf(x);
+      int ones = 0;
+      for (int r = rows.first; r <= rows.last; ++r) {
+        for (int c = columns.first; c <= columns.last; ++c) ones += digit(r, c) ? 1 : 0;
+      }
+      const Rgb shown = drawn->image.at(layout.picture.x + x, layout.picture.y + y);
+      ASSERT_TRUE(shown.green == shown.red && shown.blue == shown.red)
+          << "pixel " << x << ", " << y << " is not grey";
+      greysOfShare[double(ones) / (rows.count() * columns.count())].insert(shown.red);
+    }
+  }
+  // Every share has one grey, and a larger share a darker one: white for no
+  // ones, black for all, the mixed greys between.
+  ASSERT_GE(greysOfShare.size(), 5u);
+  int lighter = 256;
+  for (const auto& [share, greys] : greysOfShare) {
+    ASSERT_EQ(greys.size(), 1u) << "share " << share;
+    const int grey = *greys.begin();
+    EXPECT_LT(grey, lighter) << "share " << share;
+    lighter = grey;
+    if (share == 0) {
+      EXPECT_EQ(grey, kWhite.red);
+    } else if (share == 1) {
+      EXPECT_EQ(grey, kBlack.red);
+    } else {
+      EXPECT_LE(grey, colourOf(kLightestMixed).red) << "share " << share;
+      EXPECT_GE(grey, colourOf(kDarkestMixed).red) << "share " << share;
+    }
+  }
+  // Ones are black, the checkerboard half way to white: in one pixel, or,
+  // where a pixel stands for an odd number of rows, in two side by side.
+  EXPECT_EQ(drawn->cellColour(1500, 5), kBlack);
+  EXPECT_NEAR((drawn->cellColour(4500, 5).red + drawn->cellColour(4500, 6).red) / 2.0, 127.5, 1.0);
+}
+
+TEST(RenderTest, ASingleDefectShowsInARegion) {
+  MadeFile file;
+  file.templates = {zeros(2)};
+  file.picture = pictureOf(60, 60, [](int r, int c) { return !(r == 31 && c == 17); });
+  const RegionRequest region{CellSpan{26, 36}, CellSpan{12, 22}, 10};
+  const std::optional<Drawn> drawn =
+      draw(file, {"--rows", "26:36", "--columns", "12:22", "--scale", "10"}, region);
+  ASSERT_TRUE(drawn.has_value());
+  EXPECT_EQ(drawn->layout.picture.width, 11 * 10);
+  for (int r = 26; r <= 36; ++r) {
+    for (int c = 12; c <= 22; ++c) {
+      EXPECT_EQ(drawn->cellColour(r, c), r == 31 && c == 17 ? kWhite : kBlack)
+          << "cell (" << r << ", " << c << ")";
+    }
+  }
+}
+
+TEST(RenderTest, PlantedCopiesAreOutlinedInTheColourOfTheirOrientation) {
+  MadeFile file;
+  file.templates = {{"1100", "0110", "0011", "0001"}, {"1011", "1000", "1000", "0000"}};
+  file.picture = pictureOf(40, 40, [](int, int) { return false; });
+  // Template 1 upright with its top left at (5, 7), template 2 half-turned
+  // with its top left at (20, 25).
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) {
+      file.picture[5 + a - 1][7 + b - 1] = file.templates[0][a][b];
+      file.picture[20 + a - 1][25 + b - 1] = file.templates[1][3 - a][3 - b];
+    }
+  }
+  struct View {
+    const char* name;
+    std::vector<std::string> options;
+    std::optional<RegionRequest> region;
+  };
+  const View views[] = {
+      {"the overview", {}, std::nullopt},
+      {"a region",
+       {"--rows", "3:30", "--columns", "5:35"},
+       RegionRequest{CellSpan{3, 30}, CellSpan{5, 35}, {}}},
+  };
+  for (const View& view : views) {
+    const std::optional<Drawn> drawn = draw(file, view.options, view.region);
+    ASSERT_TRUE(drawn.has_value()) << view.name;
+    const Layout& layout = drawn->layout;
+    // The middle pixel of a row's or a column's cells, clear of grid lines.
+    const auto rowMiddle = [&](int row) {
+      const PixelSpan span = *layout.rows.pixelsOf({row, row});
+      return layout.picture.y + (span.begin + span.end) / 2;
+    };
+    const auto columnMiddle = [&](int column) {
+      const PixelSpan span = *layout.columns.pixelsOf({column, column});
+      return layout.picture.x + (span.begin + span.end) / 2;
+    };
+    const auto expectOutline = [&](int top, int left, Colour colour) {
+      const PixelSpan ys = *layout.rows.pixelsOf({top, top + 3});
+      const PixelSpan xs = *layout.columns.pixelsOf({left, left + 3});
+      const int x = layout.picture.x;
+      const int y = layout.picture.y;
+      const std::string copy = std::string(view.name) + ": the copy at (" + std::to_string(top) +
+                               ", " + std::to_string(left) + ")";
+      for (const Point edge :
+           {Point{x + xs.begin, rowMiddle(top + 1)}, Point{x + xs.end - 1, rowMiddle(top + 1)},
+            Point{columnMiddle(left + 1), y + ys.begin},
+            Point{columnMiddle(left + 1), y + ys.end - 1}}) {
+        EXPECT_EQ(drawn->image.at(edge.x, edge.y), colourOf(index(colour)))
+            << copy << ", pixel " << edge.x << ", " << edge.y;
+      }
+      // Just outside it, the last pixels of zeros of the picture.
+      EXPECT_EQ(drawn->image.at(x + xs.begin - 1, rowMiddle(top + 1)), kWhite) << copy;
+      EXPECT_EQ(drawn->image.at(columnMiddle(left + 1), y + ys.begin - 1), kWhite) << copy;
+    };
+    expectOutline(5, 7, Colour::kUpright);
+    expectOutline(20, 25, Colour::kHalfTurned);
+  }
+}
+
+TEST(RenderTest, TemplatesFoundTooOftenAreLeftUnmarked) {
+  // "1" lies on every cell but three, "0" on those three.
+  constexpr int kSide = 100;
+  static_assert(kSide * kSide > Drawing::kOverviewMarkLimit);
+  MadeFile file;
+  file.templates = {{"1"}, {"0"}};
+  const auto zero = [](int r, int c) { return r == c && r % 40 == 1; };
+  file.picture = pictureOf(kSide, kSide, [&](int r, int c) { return !zero(r, c); });
+  const std::optional<Drawn> drawn = draw(file);
+  ASSERT_TRUE(drawn.has_value());
+  const Layout& layout = drawn->layout;
+  // No mark of "1" anywhere; "0" equals its half-turn, whose marks lie over
+  // the upright ones.
+  const Rgb upright = colourOf(index(Colour::kUpright));
+  for (int y = 0; y < layout.picture.height; ++y) {
+    for (int x = 0; x < layout.picture.width; ++x) {
+      ASSERT_NE(drawn->image.at(layout.picture.x + x, layout.picture.y + y), upright)
+          << "pixel " << x << ", " << y;
+    }
+  }
+  for (const int cell : {1, 41, 81}) {
+    const PixelSpan span = *layout.rows.pixelsOf({cell, cell});
+    EXPECT_EQ(drawn->image.at(layout.picture.x + span.begin, layout.picture.y + span.begin),
+              colourOf(index(Colour::kHalfTurned)))
+        << "cell " << cell;
+    EXPECT_EQ(drawn->cellColour(cell, cell), kWhite) << "cell " << cell;
+  }
+}
+
+TEST(RenderTest, TheLargestPictureFitsTheBoundsOfAnImage) {
+  MadeFile file;
+  file.templates = {{"1"}};
+  file.picture = pictureOf(kMaxRows, 1, [](int r, int) { return r % 3 == 0; });
+  const std::optional<Drawn> drawn = draw(file);
+  ASSERT_TRUE(drawn.has_value());
+  EXPECT_LE(drawn->image.width, kMaxImageSide);
+  EXPECT_LE(drawn->image.height, kMaxImageSide);
+  // The picture of every row, as the layout has it.
+  EXPECT_EQ(drawn->image.height, drawn->layout.height);
+  EXPECT_EQ(drawn->layout.rows.cells(), (CellSpan{1, kMaxRows}));
+  EXPECT_EQ(drawn->layout.picture.height, drawn->layout.rows.pixels());
+}
+
+// The messages of the format's reader, as validate prints them.
+std::string faultOf(const std::string& bytes, const std::string& name) {
+  FormatReader reader;
+  reader.feed(bytes);
+  const std::optional<Fault> fault = reader.finish();
+  return fault ? faultMessage(name, *fault) + "\n" : "";
+}
+
+TEST(RenderTest, ABrokenFileEndsWith43AndLeavesNoImage) {
+  MadeFile valid;
+  valid.templates = {{"01", "10"}};
+  valid.picture = pictureOf(4, 5, [](int r, int c) { return (r + c) % 2 == 0; });
+  const std::string bytes = valid.bytes();
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a header with a sign", "-" + bytes},
+      {"a digit 2 in the picture", bytes.substr(0, bytes.size() - 4) + "2\r\n"},
+      {"the last line cut short", bytes.substr(0, bytes.size() - 3)},
+      {"no line end after the last line", bytes.substr(0, bytes.size() - 2)},
+      {"an empty file", ""},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory folder;
+    const std::string input = folder.file("input");
+    writeFile(input, c.bytes);
+    const RenderRun run = runRender({input});
+    EXPECT_EQ(run.exitStatus, kInvalidInput) << c.name;
+    const std::string expected = faultOf(c.bytes, input);
+    ASSERT_NE(expected, "") << c.name;
+    EXPECT_EQ(run.errors, expected) << c.name;
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"input"}) << c.name;
+  }
+}
+
+TEST(RenderTest, AnImageThatCannotBeWrittenIsAnError) {
+  MadeFile file;
+  file.templates = {{"1"}};
+  file.picture = {"0101"};
+  TemporaryDirectory folder;
+  const std::string input = folder.file("input");
+  writeFile(input, file.bytes());
+  const std::string folderOut = folder.file("a folder");
+  std::filesystem::create_directory(folderOut);
+  struct Case {
+    const char* name;
+    std::string out;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"in a missing folder", folder.file("missing/image.png"),
+       "render: cannot write " + folder.file("missing/image.png") +
+           ": No such file or directory\n"},
+      {"onto a folder", folderOut, "render: cannot write " + folderOut + ": Is a directory\n"},
+      {"onto the input itself", input,
+       "render: OUT \"" + input + "\" is FILE itself, which the image would replace\n"},
+  };
+  for (const Case& c : cases) {
+    const RenderRun run = runRender({input, "-o", c.out});
+    EXPECT_EQ(run.exitStatus, kUsageError) << c.name;
+    EXPECT_EQ(run.errors, c.error) << c.name;
+    std::vector<std::string> names = namesIn(folder.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a folder", "input"})) << c.name;
+    EXPECT_TRUE(std::filesystem::is_empty(folderOut)) << c.name;
+    EXPECT_EQ(readFile(input), file.bytes()) << c.name;
+  }
+}
+
+TEST(RenderTest, TheImageIsNamedAfterTheFileUnlessOutIsGiven) {
+  MadeFile file;
+  file.templates = {{"1"}};
+  file.picture = {"0101", "1111"};
+  TemporaryDirectory folder;
+  const std::string input = folder.file("control.01");
+  writeFile(input, file.bytes());
+  const RenderRun run = runRender({input});
+  EXPECT_EQ(run.exitStatus, kDrawn) << run.errors;
+  EXPECT_EQ(run.output, "");
+  EXPECT_TRUE(decodePng(input + ".png").has_value());
+}
+
+TEST(RenderTest, CommandLine) {
+  MadeFile file;
+  file.templates = {{"1"}};
+  file.picture = {"0101", "1111"};
+  TemporaryDirectory folder;
+  const std::string input = folder.file("input");
+  writeFile(input, file.bytes());
+
+  const RenderRun help = runRender({"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.output.rfind("usage: render FILE", 0), 0u);
+  EXPECT_EQ(help.errors, "");
+  const RenderRun version = runRender({"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.output, "render (ControlTestGenerators) 1.0.0\n");
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no FILE", {}, "render: no FILE to draw; \"render --help\" tells the usage\n"},
+      {"two FILEs",
+       {input, input},
+       "render: more than one FILE: \"" + input + "\" and \"" + input +
+           "\"; one image is drawn of one file\n"},
+      {"an unknown option",
+       {input, "--size", "3"},
+       "render: unknown option \"--size\"; \"render --help\" tells the usage\n"},
+      {"rows without a colon",
+       {input, "--rows", "12"},
+       "render: --rows \"12\": expected FIRST:LAST, two numbers from 1, such as 6650:6700\n"},
+      {"columns from 0",
+       {input, "--columns=0:3"},
+       "render: --columns \"0:3\": expected FIRST:LAST, two numbers from 1, such as 6650:6700\n"},
+      {"a scale too large",
+       {input, "--scale", "65"},
+       "render: --scale \"65\": expected a number from 1 to 64\n"},
+      {"an option without its value", {input, "-o"}, "render: option -o needs a value\n"},
+      {"standard input without OUT",
+       {"-"},
+       "render: standard input has no name to add \".png\" to: give OUT with -o\n"},
+      {"rows past the picture",
+       {input, "--rows", "2:3"},
+       "render: " + input + ": rows 2:3 do not lie within the picture, whose rows are 1:2\n"},
+  };
+  for (const Case& c : cases) {
+    const RenderRun run = runRender(c.arguments);
+    EXPECT_EQ(run.exitStatus, kUsageError) << c.name;
+    EXPECT_EQ(run.errors, c.error) << c.name;
+    EXPECT_EQ(run.output, "") << c.name;
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"input"}) << c.name;
+  }
+}
+
+}  // namespace
+
+}  // namespace testgen
