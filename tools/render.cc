@@ -72,7 +72,10 @@ constexpr std::string_view kUsage =
     "                        default the largest up to 16 that fits\n"
     "  -h, --help            print this text and exit with status 0\n"
     "  --version             print the version and exit with status 0\n"
-    "  --                    take every later argument as FILE\n";
+    "  --                    take every later argument as FILE\n"
+    "\n"
+    "Environment: GEN_VECTORS=portable, avx2 or avx512 caps the processor's\n"
+    "vector instructions, for checking and comparing; the image is the same.\n";
 
 struct Options {
   std::string input;
