@@ -19,6 +19,7 @@
 #include "tools/input_reader.h"
 #include "tools/messages.h"
 #include "tools/standard_output.h"
+#include "tools/vectors_setting.h"
 #include "tools/version.h"
 
 namespace testgen {
@@ -71,7 +72,10 @@ constexpr std::string_view kUsage =
     "                        default the largest up to 16 that fits\n"
     "  -h, --help            print this text and exit with status 0\n"
     "  --version             print the version and exit with status 0\n"
-    "  --                    take every later argument as FILE\n";
+    "  --                    take every later argument as FILE\n"
+    "\n"
+    "Environment: GEN_VECTORS=portable, avx2 or avx512 caps the processor's\n"
+    "vector instructions, for checking and comparing; the image is the same.\n";
 
 struct Options {
   std::string input;
@@ -203,6 +207,8 @@ int renderMain(int argc, char** argv) {
   Options options;
   if (const std::optional<int> status = parse(argc, argv, options, output)) return *status;
   const std::string& outputPath = *options.output;
+  const std::optional<Extensions> extensions = extensionsOfTool(kTool);
+  if (!extensions) return kUsageError;
 
   std::error_code ignored;
   if (options.input != kStandardInputPath &&
@@ -219,7 +225,7 @@ int renderMain(int argc, char** argv) {
   }
 
   const std::string_view name = inputName(options.input);
-  FileDrawer drawer(titleName(options.input), options.region);
+  FileDrawer drawer(titleName(options.input), options.region, *extensions);
   InputReader input;
   const InputResult result = input.read(options.input, &drawer);
   if (const Fault* fault = std::get_if<Fault>(&result)) {

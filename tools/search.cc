@@ -15,6 +15,7 @@
 #include "tools/messages.h"
 #include "tools/search_table.h"
 #include "tools/standard_output.h"
+#include "tools/vectors_setting.h"
 #include "tools/version.h"
 
 namespace testgen {
@@ -141,21 +142,6 @@ int printOnly(CheckedStandardOutput& output, std::string_view text) {
   return output.close() ? 0 : kUsageError;
 }
 
-// The processor's extensions, capped by GEN_VECTORS; nothing, after a
-// message, when it has a value it does not know.
-std::optional<Extensions> chosenExtensions() {
-  const std::string variable(kVectorsVariable);
-  const char* setting = std::getenv(variable.c_str());
-  const std::optional<Extensions> chosen = cappedExtensions(
-      processorExtensions(),
-      setting == nullptr ? std::nullopt : std::optional<std::string_view>(setting));
-  if (!chosen) {
-    printError(kTool, variable + " has the unknown value \"" + setting + "\"; it takes " +
-                          std::string(kVectorsValues));
-  }
-  return chosen;
-}
-
 }  // namespace
 
 int searchMain(int argc, char** argv) {
@@ -181,7 +167,7 @@ int searchMain(int argc, char** argv) {
     }
   }
   if (paths.empty()) paths.emplace_back(kStandardInputPath);
-  const std::optional<Extensions> extensions = chosenExtensions();
+  const std::optional<Extensions> extensions = extensionsOfTool(kTool);
   if (!extensions) return kUsageError;
 
   InputReader input;
