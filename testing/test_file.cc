@@ -58,6 +58,10 @@ std::string generatedPath(std::string_view name) {
   return std::string(GENERATED_DIR) + "/" + std::string(name);
 }
 
+std::string logPath(std::string_view name) {
+  return std::string(LOG_DIR) + "/" + std::string(name) + ".log";
+}
+
 }  // namespace
 
 std::string generatedFile(std::string_view name) {
@@ -69,8 +73,9 @@ std::string generatedFile(std::string_view name) {
                      fs::last_write_time(path, error) >= fs::last_write_time(program, error);
   if (!fresh) {
     fs::create_directories(GENERATED_DIR);
+    fs::create_directories(LOG_DIR);
     const RunResult run = runProgram(program, RunOptions(GENERATED_DIR));
-    std::ofstream(path + ".log", std::ios::binary) << run.output;
+    std::ofstream(logPath(name), std::ios::binary) << run.output;
     if (run.exitStatus != 0) throw std::runtime_error(program + " failed");
   }
   return path;
@@ -78,7 +83,7 @@ std::string generatedFile(std::string_view name) {
 
 std::string generatedProgress(std::string_view name) {
   generatedFile(name);
-  return readFile(generatedPath(name) + ".log");
+  return readFile(logPath(name));
 }
 
 std::string expectedProgress(int passes) {

@@ -1,0 +1,103 @@
+#include "tools/sha256_digest.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace testgen {
+namespace {
+
+// Large enough that the system calls cost little beside the hashing, small
+// enough to stay in the processor's cache between the read and the hash.
+constexpr size_t kReadBlockBytes = size_t{64} << 10;
+
+constexpr std::string_view kStandardInputPath = "-";
+
+struct ContextDeleter {
+  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+using Context = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
+
+// The library fails only when it has no memory or no SHA-256 at all, which
+// no input can cause: that is an exception, not a result.
+void require(int succeeded) {
+  if (succeeded != 1) throw std::runtime_error("OpenSSL's SHA-256 failed");
+}
+
+Context newContext() {
+  Context context(EVP_MD_CTX_new());
+  if (context == nullptr) throw std::bad_alloc();
+  require(EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr));
+  return context;
+}
+
+Sha256 finish(EVP_MD_CTX* context) {
+  Sha256 digest{};
+  unsigned int length = 0;
+  require(EVP_DigestFinal_ex(context, digest.data(), &length));
+  if (length != digest.size()) throw std::runtime_error("OpenSSL's SHA-256 has another length");
+  return digest;
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  ~Descriptor() {
+    if (owned_ && fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+  bool owned_;
+};
+
+}  // namespace
+
+std::string hexDigits(const Sha256& digest) {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * digest.size());
+  for (const unsigned char byte : digest) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0xf];
+  }
+  return text;
+}
+
+Sha256 bytesSha256(std::string_view bytes) {
+  const Context context = newContext();
+  require(EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()));
+  return finish(context.get());
+}
+
+std::variant<Sha256, DigestFailure> fileSha256(const std::string& path) {
+  const bool standardInput = path == kStandardInputPath;
+  const Descriptor file(standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC),
+                        !standardInput);
+  if (file.get() < 0) return DigestFailure{errno};
+  // Read-ahead in large steps; the advice is a hint, and its failure (a
+  // pipe) changes nothing.
+  ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+  const Context context = newContext();
+  const std::unique_ptr<unsigned char[]> block(new unsigned char[kReadBlockBytes]);
+  for (;;) {
+    const ssize_t got = ::read(file.get(), block.get(), kReadBlockBytes);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return DigestFailure{errno};
+    }
+    require(EVP_DigestUpdate(context.get(), block.get(), static_cast<size_t>(got)));
+  }
+  return finish(context.get());
+}
+
+}  // namespace testgen
