@@ -33,10 +33,10 @@ class RowWindow {
 
   // REQUIRES: -(side-1) <= slotNumber <= 0.
   char* slot(int slotNumber) {
-    const int index = (newest_ - slotNumber) % side_;
-    return buffers_.get() + static_cast<size_t>(index) * kRowBytes;
+    const int index = newest_ - slotNumber;
+    return bufferAt(index < side_ ? index : index - side_);
   }
-  char* newest() { return slot(0); }
+  char* newest() { return bufferAt(newest_); }
 
   // Cell j of slot 0, byte j - 1, shows `digit`.
   void setCell(int j, char digit) { newest()[j - 1] = digit; }
@@ -61,6 +61,8 @@ class RowWindow {
   void rotate() { newest_ = newest_ == 0 ? side_ - 1 : newest_ - 1; }
 
  private:
+  char* bufferAt(int index) { return buffers_.get() + static_cast<size_t>(index) * kRowBytes; }
+
   int side_;
   int newest_ = 0;  // buffer index of slot 0; slot -a is at newest_ + a, wrapped
   std::unique_ptr<char[]> buffers_;
