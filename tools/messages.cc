@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <variant>
 
 namespace testgen {
 
@@ -30,6 +31,19 @@ std::string readFailureMessage(std::string_view name, const ReadFailure& failure
 void printError(std::string_view tool, std::string_view text) {
   const std::string line = std::string(tool) + ": " + std::string(text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+InputVerdict reportInput(std::string_view tool, std::string_view name, const InputResult& result) {
+  if (const Fault* fault = std::get_if<Fault>(&result)) {
+    const std::string line = faultMessage(name, *fault) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return InputVerdict::kInvalid;
+  }
+  if (const ReadFailure* failure = std::get_if<ReadFailure>(&result)) {
+    printError(tool, readFailureMessage(name, *failure));
+    return InputVerdict::kUnreadable;
+  }
+  return InputVerdict::kValid;
 }
 
 }  // namespace testgen

@@ -24,6 +24,14 @@ std::string readFailureMessage(std::string_view name, const ReadFailure& failure
 // Prints "TOOL: TEXT" and a line feed on standard error, in one write.
 void printError(std::string_view tool, std::string_view text);
 
+// What a read of an input came to, as every tool tells it.
+enum class InputVerdict { kValid, kInvalid, kUnreadable };
+
+// The verdict of `result`, the read of the input called `name`; an invalid
+// or unreadable input is reported on standard error, its first fault as
+// validate reports it, or why it could not be read.
+InputVerdict reportInput(std::string_view tool, std::string_view name, const InputResult& result);
+
 }  // namespace testgen
 
 #endif  // TOOLS_MESSAGES_H_

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <variant>
 
 #include "core/test_params.h"
 #include "render/file_drawer.h"
@@ -124,12 +123,10 @@ std::optional<int> parse(int argc, char** argv, Options& options, CheckedStandar
       continue;
     }
     if (argument == "-h" || argument == "--help") {
-      output.write(kUsage);
-      return output.close() ? kDrawn : kUsageError;
+      return output.writeWhole(kUsage) ? kDrawn : kUsageError;
     }
     if (argument == "--version") {
-      output.write(versionLine(kTool));
-      return output.close() ? kDrawn : kUsageError;
+      return output.writeWhole(versionLine(kTool)) ? kDrawn : kUsageError;
     }
     // An option with a value: "--rows 1:50", "--rows=1:50", "-o OUT".
     std::string_view name = argument;
@@ -228,14 +225,13 @@ int renderMain(int argc, char** argv) {
   FileDrawer drawer(titleName(options.input), options.region, *extensions);
   InputReader input;
   const InputResult result = input.read(options.input, &drawer);
-  if (const Fault* fault = std::get_if<Fault>(&result)) {
-    const std::string line = faultMessage(name, *fault) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    return kInvalidInput;
-  }
-  if (const ReadFailure* failure = std::get_if<ReadFailure>(&result)) {
-    printError(kTool, readFailureMessage(name, *failure));
-    return kUsageError;
+  switch (reportInput(kTool, name, result)) {
+    case InputVerdict::kInvalid:
+      return kInvalidInput;
+    case InputVerdict::kUnreadable:
+      return kUsageError;
+    case InputVerdict::kValid:
+      break;
   }
   if (!drawer.error().empty()) {
     printError(kTool, std::string(name) + ": " + drawer.error());

@@ -2,15 +2,9 @@
 // the images show, read back with libpng, and how it ends on broken files,
 // wrong options and images it cannot write.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -36,40 +30,12 @@ constexpr int kDrawn = 0;
 constexpr int kInvalidInput = 43;
 constexpr int kUsageError = 2;
 
-struct RenderRun {
-  int exitStatus = -1;  // -1 when ended by a signal
-  std::string output;
-  std::string errors;
-};
-
-RenderRun runRender(const std::vector<std::string>& arguments) {
-  TemporaryDirectory folder;
-  const std::string outputPath = folder.file("output");
-  const std::string errorPath = folder.file("errors");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT, 0644);
-
-  std::vector<std::string> words{RENDER_PATH};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, RENDER_PATH, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  RenderRun run;
-  if (spawned != 0) return run;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
-  run.output = readFile(outputPath);
-  run.errors = readFile(errorPath);
-  return run;
+// Runs render with `arguments` in the test's folder.
+RunResult runRender(const std::vector<std::string>& arguments) {
+  RunOptions options(std::filesystem::current_path().string());
+  options.arguments = arguments;
+  options.input = "/dev/null";
+  return runProgram(RENDER_PATH, options);
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -143,7 +109,7 @@ std::optional<Drawn> draw(const MadeFile& file, const std::vector<std::string>& 
   writeFile(input, file.bytes());
   std::vector<std::string> arguments{input, "-o", folder.file("image.png")};
   arguments.insert(arguments.end(), options.begin(), options.end());
-  const RenderRun run = runRender(arguments);
+  const RunResult run = runRender(arguments);
   EXPECT_EQ(run.exitStatus, kDrawn) << run.errors;
   EXPECT_EQ(run.errors, "");
   std::optional<DecodedPng> image = decodePng(folder.file("image.png"));
@@ -383,7 +349,7 @@ TEST(RenderTest, ABrokenFileEndsWith43AndLeavesNoImage) {
     TemporaryDirectory folder;
     const std::string input = folder.file("input");
     writeFile(input, c.bytes);
-    const RenderRun run = runRender({input});
+    const RunResult run = runRender({input});
     EXPECT_EQ(run.exitStatus, kInvalidInput) << c.name;
     const std::string expected = faultOf(c.bytes, input);
     ASSERT_NE(expected, "") << c.name;
@@ -415,7 +381,7 @@ TEST(RenderTest, AnImageThatCannotBeWrittenIsAnError) {
        "render: OUT \"" + input + "\" is FILE itself, which the image would replace\n"},
   };
   for (const Case& c : cases) {
-    const RenderRun run = runRender({input, "-o", c.out});
+    const RunResult run = runRender({input, "-o", c.out});
     EXPECT_EQ(run.exitStatus, kUsageError) << c.name;
     EXPECT_EQ(run.errors, c.error) << c.name;
     std::vector<std::string> names = namesIn(folder.path());
@@ -433,7 +399,7 @@ TEST(RenderTest, TheImageIsNamedAfterTheFileUnlessOutIsGiven) {
   TemporaryDirectory folder;
   const std::string input = folder.file("control.01");
   writeFile(input, file.bytes());
-  const RenderRun run = runRender({input});
+  const RunResult run = runRender({input});
   EXPECT_EQ(run.exitStatus, kDrawn) << run.errors;
   EXPECT_EQ(run.output, "");
   EXPECT_TRUE(decodePng(input + ".png").has_value());
@@ -447,11 +413,11 @@ TEST(RenderTest, CommandLine) {
   const std::string input = folder.file("input");
   writeFile(input, file.bytes());
 
-  const RenderRun help = runRender({"--help"});
+  const RunResult help = runRender({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.output.rfind("usage: render FILE", 0), 0u);
   EXPECT_EQ(help.errors, "");
-  const RenderRun version = runRender({"--version"});
+  const RunResult version = runRender({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.output, "render (ControlTestGenerators) 1.0.0\n");
 
@@ -487,7 +453,7 @@ TEST(RenderTest, CommandLine) {
        "render: " + input + ": rows 2:3 do not lie within the picture, whose rows are 1:2\n"},
   };
   for (const Case& c : cases) {
-    const RenderRun run = runRender(c.arguments);
+    const RunResult run = runRender(c.arguments);
     EXPECT_EQ(run.exitStatus, kUsageError) << c.name;
     EXPECT_EQ(run.errors, c.error) << c.name;
     EXPECT_EQ(run.output, "") << c.name;

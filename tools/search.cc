@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "cpu/extensions.h"
@@ -116,14 +115,13 @@ int searchPath(const std::string& path, InputReader& input, SearchTable& table,
   table.startInput(name);
   FileSearch search(table, output, extensions);
   const InputResult result = input.read(path, &search);
-  if (const Fault* fault = std::get_if<Fault>(&result)) {
-    const std::string line = faultMessage(name, *fault) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    return kSomeInvalid;
-  }
-  if (const ReadFailure* failure = std::get_if<ReadFailure>(&result)) {
-    printError(kTool, readFailureMessage(name, *failure));
-    return kUsageError;
+  switch (reportInput(kTool, name, result)) {
+    case InputVerdict::kInvalid:
+      return kSomeInvalid;
+    case InputVerdict::kUnreadable:
+      return kUsageError;
+    case InputVerdict::kValid:
+      break;
   }
   search.finish();
   return kSearched;
@@ -134,12 +132,6 @@ int worse(int a, int b) {
   if (a == kUsageError || b == kUsageError) return kUsageError;
   if (a == kSomeInvalid || b == kSomeInvalid) return kSomeInvalid;
   return kSearched;
-}
-
-// Prints `text` as the whole output of a run; status 0 when it was written.
-int printOnly(CheckedStandardOutput& output, std::string_view text) {
-  output.write(text);
-  return output.close() ? 0 : kUsageError;
 }
 
 }  // namespace
@@ -158,9 +150,9 @@ int searchMain(int argc, char** argv) {
     } else if (argument == "--list") {
       kind = SearchTable::Kind::kList;
     } else if (argument == "-h" || argument == "--help") {
-      return printOnly(output, kUsage);
+      return output.writeWhole(kUsage) ? 0 : kUsageError;
     } else if (argument == "--version") {
-      return printOnly(output, versionLine(kTool));
+      return output.writeWhole(versionLine(kTool)) ? 0 : kUsageError;
     } else {
       printError(kTool, "unknown option \"" + argument + "\"; \"search --help\" tells the usage");
       return kUsageError;

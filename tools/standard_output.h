@@ -38,6 +38,12 @@ class CheckedStandardOutput {
   // message and returns false. Later calls return the same.
   bool close();
 
+  // Writes `text` as the whole output of a run and closes: what close() returns.
+  bool writeWhole(std::string_view text) {
+    write(text);
+    return close();
+  }
+
  private:
   void flush();
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "tools/input_reader.h"
@@ -47,14 +46,13 @@ constexpr std::string_view kUsage =
 int checkPath(const std::string& path, InputReader& input) {
   const std::string_view name = inputName(path);
   const InputResult result = input.read(path);
-  if (const Fault* fault = std::get_if<Fault>(&result)) {
-    const std::string line = faultMessage(name, *fault) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    return kSomeInvalid;
-  }
-  if (const ReadFailure* failure = std::get_if<ReadFailure>(&result)) {
-    printError(kTool, readFailureMessage(name, *failure));
-    return kUsageError;
+  switch (reportInput(kTool, name, result)) {
+    case InputVerdict::kInvalid:
+      return kSomeInvalid;
+    case InputVerdict::kUnreadable:
+      return kUsageError;
+    case InputVerdict::kValid:
+      break;
   }
   return kAllValid;
 }
@@ -64,12 +62,6 @@ int worse(int a, int b) {
   if (a == kUsageError || b == kUsageError) return kUsageError;
   if (a == kSomeInvalid || b == kSomeInvalid) return kSomeInvalid;
   return kAllValid;
-}
-
-// Prints `text` as the whole output of a run; status 0 when it was written.
-int printOnly(CheckedStandardOutput& output, std::string_view text) {
-  output.write(text);
-  return output.close() ? 0 : kUsageError;
 }
 
 }  // namespace
@@ -85,9 +77,9 @@ int validateMain(int argc, char** argv) {
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "-h" || argument == "--help") {
-      return printOnly(output, kUsage);
+      return output.writeWhole(kUsage) ? 0 : kUsageError;
     } else if (argument == "--version") {
-      return printOnly(output, versionLine(kTool));
+      return output.writeWhole(versionLine(kTool)) ? 0 : kUsageError;
     } else {
       printError(kTool, "unknown option \"" + argument + "\"; \"validate --help\" tells the usage");
       return kUsageError;

@@ -1,15 +1,9 @@
 // The validate program as its users run it: on the generated files, on
 // broken copies, on paths it cannot read and on standard input.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,70 +22,16 @@ constexpr int kAllValid = 42;
 constexpr int kSomeInvalid = 43;
 constexpr int kUsageError = 2;
 
-struct ValidateRun {
-  int exitStatus = -1;  // -1 when ended by a signal
-  std::string output;
-  std::string errors;
-};
-
-// Runs validate with `arguments`, standard input read from `input`, standard
-// output as `output` says, with SIGPIPE at its default.
-ValidateRun runValidate(const std::vector<std::string>& arguments,
-                        const std::string& input = "/dev/null",
-                        StandardOutput output = StandardOutput::kCaptured) {
-  TemporaryDirectory folder;
-  const std::string outputPath = folder.file("output");
-  const std::string errorPath = folder.file("errors");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  int pipeEnds[2] = {-1, -1};
-  switch (output) {
-    case StandardOutput::kCaptured:
-      posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT, 0644);
-      break;
-    case StandardOutput::kFullDevice:
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-      break;
-    case StandardOutput::kClosedPipe:
-      if (::pipe(pipeEnds) != 0) return {};
-      ::close(pipeEnds[0]);  // no reader ever exists
-      posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-      break;
-    case StandardOutput::kClosed:
-      posix_spawn_file_actions_addclose(&actions, 1);
-      break;
-  }
-  posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT, 0644);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
-  std::vector<std::string> words{VALIDATE_PATH};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  pid_t child = 0;
-  const int spawned =
-      posix_spawn(&child, VALIDATE_PATH, &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
-  ValidateRun run;
-  if (spawned != 0) return run;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
-  run.output = readFile(outputPath);
-  run.errors = readFile(errorPath);
-  return run;
+// Runs validate with `arguments` in the test's folder, standard input read
+// from `input`, standard output as `output` says.
+RunResult runValidate(const std::vector<std::string>& arguments,
+                      const std::string& input = "/dev/null",
+                      StandardOutput output = StandardOutput::kCaptured) {
+  RunOptions options(std::filesystem::current_path().string());
+  options.arguments = arguments;
+  options.input = input;
+  options.output = output;
+  return runProgram(VALIDATE_PATH, options);
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -122,11 +62,11 @@ TEST(ValidateTest, AcceptsEveryGeneratedFile) {
   const std::vector<std::string> paths = generatedFiles();
   ASSERT_FALSE(paths.empty());
   for (const std::string& path : paths) {
-    const ValidateRun run = runValidate({path});
+    const RunResult run = runValidate({path});
     EXPECT_EQ(run.exitStatus, kAllValid) << path;
     EXPECT_EQ(run.errors, "") << path;
   }
-  const ValidateRun all = runValidate(paths);
+  const RunResult all = runValidate(paths);
   EXPECT_EQ(all.exitStatus, kAllValid);
   EXPECT_EQ(all.output + all.errors, "");
 }
@@ -135,7 +75,7 @@ TEST(ValidateTest, NamesTheFirstFaultOfABrokenFile) {
   TemporaryDirectory folder;
   const std::string path = folder.file("control.12");
   writeFile(path, brokenSmallFile());
-  const ValidateRun run = runValidate({path});
+  const RunResult run = runValidate({path});
   EXPECT_EQ(run.exitStatus, kSomeInvalid);
   EXPECT_EQ(run.errors, path + std::string(kBrokenSmallFileMessage));
   EXPECT_EQ(run.output, "");
@@ -156,7 +96,7 @@ TEST(ValidateTest, FindsFaultsDeepInAGeneratedFile) {
   const size_t lineStart = original.rfind('\n', offset) + 1;
   const auto line = std::count(original.begin(), original.begin() + lineStart, '\n') + 1;
   writeFile(path, digitChanged);
-  ValidateRun run = runValidate({path});
+  RunResult run = runValidate({path});
   EXPECT_EQ(run.exitStatus, kSomeInvalid);
   const std::string position =
       path + ":" + std::to_string(line) + ":" + std::to_string(offset - lineStart + 1) + ": ";
@@ -183,7 +123,7 @@ TEST(ValidateTest, ChecksEveryFileAndReportsEachInvalidOne) {
   writeFile(valid, smallTestFile());
   writeFile(first, brokenSmallFile());
   writeFile(second, smallTestFile() + "\r\n");
-  const ValidateRun run = runValidate({valid, first, valid, second, valid});
+  const RunResult run = runValidate({valid, first, valid, second, valid});
   EXPECT_EQ(run.exitStatus, kSomeInvalid);
   EXPECT_EQ(run.errors, first + std::string(kBrokenSmallFileMessage) + second +
                             ":11:1: expected end of file after the 3 picture lines, found CR\n");
@@ -195,7 +135,7 @@ TEST(ValidateTest, AnUnreadablePathIsAUsageError) {
   const std::string broken = folder.file("broken");
   writeFile(broken, brokenSmallFile());
 
-  ValidateRun run = runValidate({missing});
+  RunResult run = runValidate({missing});
   EXPECT_EQ(run.exitStatus, kUsageError);
   EXPECT_EQ(run.errors, "validate: " + missing + ": cannot open: No such file or directory\n");
 
@@ -219,7 +159,7 @@ TEST(ValidateTest, ReadsStandardInput) {
 
   EXPECT_EQ(runValidate({}, valid).exitStatus, kAllValid);
   EXPECT_EQ(runValidate({"-"}, valid).exitStatus, kAllValid);
-  const ValidateRun run = runValidate({}, broken);
+  const RunResult run = runValidate({}, broken);
   EXPECT_EQ(run.exitStatus, kSomeInvalid);
   EXPECT_EQ(run.errors, "<stdin>" + std::string(kBrokenSmallFileMessage));
   EXPECT_EQ(runValidate({valid, "-"}, broken).errors,
@@ -227,18 +167,18 @@ TEST(ValidateTest, ReadsStandardInput) {
 }
 
 TEST(ValidateTest, HelpAndUnknownOptions) {
-  const ValidateRun help = runValidate({"--help"});
+  const RunResult help = runValidate({"--help"});
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.output.rfind("usage: validate [FILE...]\n", 0), 0u) << help.output;
   EXPECT_EQ(help.errors, "");
 
-  const ValidateRun unknown = runValidate({"-x"});
+  const RunResult unknown = runValidate({"-x"});
   EXPECT_EQ(unknown.exitStatus, kUsageError);
   EXPECT_NE(unknown.errors.find("unknown option \"-x\""), std::string::npos) << unknown.errors;
 }
 
 TEST(ValidateTest, PrintsItsVersion) {
-  const ValidateRun run = runValidate({"--version"});
+  const RunResult run = runValidate({"--version"});
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.output,
             "validate (" + std::string(kProjectName) + ") " + std::string(kProjectVersion) + "\n");
@@ -255,7 +195,7 @@ TEST(ValidateTest, ReportsAStandardOutputThatFails) {
   for (const auto& output : outputs) {
     for (const char* option : {"--help", "--version"}) {
       SCOPED_TRACE(std::string(option) + ", " + output.reason);
-      const ValidateRun run = runValidate({option}, "/dev/null", output.output);
+      const RunResult run = runValidate({option}, "/dev/null", output.output);
       EXPECT_EQ(run.exitStatus, kUsageError);
       EXPECT_EQ(run.errors, "validate: standard output: " + std::string(output.reason) + "\n");
     }
@@ -263,7 +203,7 @@ TEST(ValidateTest, ReportsAStandardOutputThatFails) {
     TemporaryDirectory folder;
     const std::string valid = folder.file("valid");
     writeFile(valid, smallTestFile());
-    const ValidateRun run = runValidate({valid}, "/dev/null", output.output);
+    const RunResult run = runValidate({valid}, "/dev/null", output.output);
     EXPECT_EQ(run.exitStatus, kAllValid) << output.reason;
     EXPECT_EQ(run.errors, "") << output.reason;
   }
