@@ -7,6 +7,8 @@
 #include <cstdint>
 #endif
 
+#include <cstdlib>
+
 namespace testgen {
 
 namespace {
@@ -70,6 +72,18 @@ std::optional<Extensions> cappedExtensions(Extensions processor,
     return capped;
   }
   return std::nullopt;
+}
+
+std::optional<Extensions> extensionsOfEnvironment(Extensions processor, std::string& unknown) {
+  const std::string variable(kVectorsVariable);
+  const char* setting = std::getenv(variable.c_str());
+  const std::optional<Extensions> capped = cappedExtensions(
+      processor, setting == nullptr ? std::nullopt : std::optional<std::string_view>(setting));
+  if (!capped) {
+    unknown = variable + " has the unknown value \"" + setting + "\"; it takes " +
+              std::string(kVectorsValues);
+  }
+  return capped;
 }
 
 std::vector<Extensions> extensionLevels(Extensions processor) {

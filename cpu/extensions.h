@@ -8,6 +8,7 @@
 #define CPU_EXTENSIONS_H_
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,11 @@ Extensions processorExtensions();
 // Nothing for any other value.
 std::optional<Extensions> cappedExtensions(Extensions processor,
                                            std::optional<std::string_view> setting);
+
+// What GEN_VECTORS, in this process's environment, leaves of the extensions
+// of `processor`, as cappedExtensions does; nothing where its value is
+// unknown, and `unknown` then says so, to be printed as it is.
+std::optional<Extensions> extensionsOfEnvironment(Extensions processor, std::string& unknown);
 
 // Every level of extensions that `processor` runs, from the portable one to
 // all of its own, each as cappedExtensions gives it.
