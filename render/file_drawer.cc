@@ -38,7 +38,10 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
   if (!drawing_) return;
   // Painted first, while the reader has just brought the digits to hand.
   drawing_->pictureLine(line, digits);
-  if (!finder_) startFinder();
+  if (!finder_) {
+    startFinder();
+    linesBefore_ = line - 1;
+  }
   // A change of what is listed applies from the next line that is fed.
   if (line == firstListedLine_) {
     for (int k = 1; k <= finder_->templates(); ++k) {
@@ -52,7 +55,8 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
   // The rest of a line's occurrences of one that has just become too many
   // come all the same; it is unlisted once.
   for (const Occurrence& found : finder_->addLine(digits)) {
-    if (!drawing_->occurrence(found.k, found.orientation, found.row, found.column) &&
+    if (!drawing_->occurrence(found.k, found.orientation, linesBefore_ + found.row,
+                              found.column) &&
         finder_->listed(found.k, found.orientation)) {
       finder_->setListed(found.k, found.orientation, false);
     }
@@ -65,6 +69,10 @@ const Canvas& FileDrawer::finish() {
     counts.push_back(
         {finder_->count(k, Orientation::kUpright), finder_->count(k, Orientation::kHalfTurned)});
   }
+  return drawing_->finish(counts);
+}
+
+const Canvas& FileDrawer::finish(const std::vector<OccurrenceCount>& counts) {
   return drawing_->finish(counts);
 }
 

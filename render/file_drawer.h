@@ -42,6 +42,12 @@ class FileDrawer final : public FormatConsumer {
   // Completes the drawing of a valid file. REQUIRES: error() is empty and
   // the whole file has been handed over.
   const Canvas& finish();
+  // Completes the drawing of a region whose lines alone were handed over,
+  // with the occurrences of the whole file counted elsewhere:
+  // `counts[k - 1]` are template k's. The lines handed over must begin no
+  // later than S - 1 lines above the region, or at line 1, and go on to S - 1
+  // lines below it, or to the last line. REQUIRES: error() is empty.
+  const Canvas& finish(const std::vector<OccurrenceCount>& counts);
 
  private:
   void startFinder();
@@ -59,6 +65,9 @@ class FileDrawer final : public FormatConsumer {
   // rows: the finder lists only while it is fed these.
   int32_t firstListedLine_ = 0;
   int32_t lastListedLine_ = 0;
+  // The line before the first one handed over: the finder counts its lines
+  // from that one.
+  int32_t linesBefore_ = 0;
 };
 
 }  // namespace testgen

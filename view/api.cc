@@ -1,0 +1,398 @@
+#include "view/api.h"
+
+#include <charconv>
+#include <initializer_list>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+#include "core/test_params.h"
+#include "render/region_drawing.h"
+#include "view/json_text.h"
+#include "view/next_occurrence.h"
+#include "view/row_search.h"
+#include "view/tiles.h"
+
+namespace testgen {
+
+namespace {
+
+constexpr std::string_view kJson = "application/json";
+constexpr std::string_view kPng = "image/png";
+
+// The parameters of a query, each known and given once at most.
+class Query {
+ public:
+  Query(const QueryParameters& parameters, std::initializer_list<std::string_view> known)
+      : parameters_(parameters) {
+    for (const auto& [name, value] : parameters) {
+      bool isKnown = false;
+      for (const std::string_view each : known) isKnown = isKnown || each == name;
+      if (!isKnown) {
+        error_ = "unknown parameter " + jsonQuoted(name);
+        return;
+      }
+      if (parameters.count(name) > 1) {
+        error_ = "parameter " + jsonQuoted(name) + " given more than once";
+        return;
+      }
+    }
+  }
+
+  const std::optional<std::string>& error() const { return error_; }
+
+  std::optional<std::string_view> value(const std::string& name) const {
+    const auto found = parameters_.find(name);
+    if (found == parameters_.end()) return std::nullopt;
+    return std::string_view(found->second);
+  }
+
+ private:
+  static std::string jsonQuoted(std::string_view text) { return jsonString(text); }
+
+  const QueryParameters& parameters_;
+  std::optional<std::string> error_;
+};
+
+// A whole number from `least` to `most`, in decimal digits with an
+// optional minus sign, nothing else.
+std::optional<int64_t> wholeNumber(std::string_view text, int64_t least, int64_t most) {
+  int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, failure] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text.front() == '+' || failure != std::errc() || stop != end ||
+      value < least || value > most) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "FIRST:LAST" within 1..count, FIRST <= LAST; `what` names it in errors.
+std::optional<CellSpan> span(std::string_view text, std::string_view what, int count,
+                             std::string* error) {
+  const size_t colon = text.find(':');
+  const std::optional<int64_t> first =
+      colon == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(0, colon), 1, count);
+  const std::optional<int64_t> last =
+      colon == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(colon + 1), 1, count);
+  if (!first || !last) {
+    *error = std::string(what) + " " + jsonString(text) + ": expected FIRST:LAST, two numbers from 1 to " +
+             std::to_string(count);
+    return std::nullopt;
+  }
+  if (*first > *last) {
+    *error = std::string(what) + " " + jsonString(text) + ": FIRST is greater than LAST";
+    return std::nullopt;
+  }
+  return CellSpan{static_cast<int>(*first), static_cast<int>(*last)};
+}
+
+// The span of the required parameter `what`.
+std::optional<CellSpan> requiredSpan(const Query& query, const std::string& what, int count,
+                                     std::string* error) {
+  const std::optional<std::string_view> text = query.value(what);
+  if (!text) {
+    *error = "parameter \"" + what + "\" is missing: expected FIRST:LAST";
+    return std::nullopt;
+  }
+  return span(*text, what, count, error);
+}
+
+std::optional<int> templateOf(const Query& query, const FileHeader& header, std::string* error) {
+  const std::optional<std::string_view> text = query.value("template");
+  if (!text) return std::nullopt;
+  const std::optional<int64_t> k = wholeNumber(*text, 1, header.templates);
+  if (!k) {
+    *error = "template " + jsonString(*text) + ": expected a number from 1 to " +
+             std::to_string(header.templates);
+    return std::nullopt;
+  }
+  return static_cast<int>(*k);
+}
+
+std::optional<Orientation> orientationNamed(std::string_view text) {
+  if (text == "upright") return Orientation::kUpright;
+  if (text == "half-turned") return Orientation::kHalfTurned;
+  return std::nullopt;
+}
+
+std::string_view nameOf(Orientation orientation) {
+  return orientation == Orientation::kUpright ? "upright" : "half-turned";
+}
+
+void appendOccurrence(std::string& json, const Occurrence& found) {
+  json += "{\"template\": ";
+  json += std::to_string(found.k);
+  json += ", \"orientation\": \"";
+  json += nameOf(found.orientation);
+  json += "\", \"row\": ";
+  json += std::to_string(found.row);
+  json += ", \"column\": ";
+  json += std::to_string(found.column);
+  json += '}';
+}
+
+Reply json(std::string body) { return {200, std::string(kJson), std::move(body)}; }
+
+}  // namespace
+
+Reply Api::notFound(std::string_view reason) { return {404, std::string(kJson), jsonError(reason)}; }
+
+Reply Api::badRequest(std::string_view reason) {
+  return {400, std::string(kJson), jsonError(reason)};
+}
+
+const ServedFile* Api::find(std::string_view name) const {
+  for (const ServedFile& file : files_) {
+    if (file.name() == name) return &file;
+  }
+  return nullptr;
+}
+
+Reply Api::files() const {
+  std::string body = "[";
+  for (const ServedFile& file : files_) {
+    const FileHeader& header = file.header();
+    if (body.size() > 1) body += ",\n ";
+    std::string upright;
+    std::string halfTurned;
+    for (const OccurrenceCount& count : file.summary().counts) {
+      if (!upright.empty()) {
+        upright += ", ";
+        halfTurned += ", ";
+      }
+      upright += std::to_string(count.upright);
+      halfTurned += std::to_string(count.halfTurned);
+    }
+    const std::string_view manifest = !file.manifest                           ? "null"
+                                      : *file.manifest == ManifestVerdict::kOk ? "\"OK\""
+                                                                               : "\"FAILED\"";
+    body += "{\"name\": " + jsonString(file.name()) + ", \"rows\": " + std::to_string(header.rows) +
+            ", \"columns\": " + std::to_string(header.columns) +
+            ", \"templates\": " + std::to_string(header.templates) +
+            ", \"side\": " + std::to_string(header.side) +
+            ", \"bytes\": " + std::to_string(file.size()) + ", \"upright\": [" + upright +
+            "], \"half_turned\": [" + halfTurned + "], \"manifest\": " + std::string(manifest) +
+            "}";
+  }
+  return json(body + "]\n");
+}
+
+namespace {
+
+std::string unknownFile(std::string_view name) { return "no file named " + jsonString(name); }
+
+}  // namespace
+
+Reply Api::occurrences(std::string_view name, const QueryParameters& parameters) const {
+  const ServedFile* file = find(name);
+  if (file == nullptr) return notFound(unknownFile(name));
+  const Query query(parameters, {"rows", "columns"});
+  if (query.error()) return badRequest(*query.error());
+  const FileHeader& header = file->header();
+  std::string error;
+  const std::optional<CellSpan> rows = requiredSpan(query, "rows", header.rows, &error);
+  if (!rows) return badRequest(error);
+  const std::optional<CellSpan> columns = requiredSpan(query, "columns", header.columns, &error);
+  if (!columns) return badRequest(error);
+  if (rows->count() > kMostOccurrenceRows) {
+    return badRequest("rows " + std::to_string(rows->first) + ":" + std::to_string(rows->last) +
+                      " are " + std::to_string(rows->count()) + " rows; at most " +
+                      std::to_string(kMostOccurrenceRows) + " are searched at once");
+  }
+  std::string body = "[";
+  size_t listed = 0;
+  bool tooMany = false;
+  searchRows(*file, *rows, [](int, Orientation) { return true; }, [&](const Occurrence& found) {
+    if (found.column < columns->first || found.column > columns->last) return Wanting::kMore;
+    if (++listed > kMostListed) {
+      tooMany = true;
+      return Wanting::kNothing;
+    }
+    if (listed > 1) body += ",\n ";
+    appendOccurrence(body, found);
+    return Wanting::kMore;
+  });
+  if (tooMany) {
+    return badRequest("more than " + std::to_string(kMostListed) +
+                      " occurrences lie there; ask for fewer rows or columns");
+  }
+  return json(body + "]\n");
+}
+
+Reply Api::region(std::string_view name, const QueryParameters& parameters) const {
+  const ServedFile* file = find(name);
+  if (file == nullptr) return notFound(unknownFile(name));
+  const Query query(parameters, {"rows", "columns", "scale"});
+  if (query.error()) return badRequest(*query.error());
+  const FileHeader& header = file->header();
+  std::string error;
+  RegionRequest region;
+  region.rows = requiredSpan(query, "rows", header.rows, &error);
+  if (!region.rows) return badRequest(error);
+  region.columns = requiredSpan(query, "columns", header.columns, &error);
+  if (!region.columns) return badRequest(error);
+  if (const std::optional<std::string_view> scale = query.value("scale")) {
+    const std::optional<int64_t> value = wholeNumber(*scale, 1, kMaxRegionScale);
+    if (!value) {
+      return badRequest("scale " + jsonString(*scale) + ": expected a number from 1 to " +
+                        std::to_string(kMaxRegionScale));
+    }
+    region.scale = static_cast<int>(*value);
+  }
+  const FileAtHand atHand{header, file->summary().templateLines,
+                          [file](int32_t row) { return file->line(row); },
+                          file->summary().counts};
+  auto drawn = drawRegionPng(atHand, file->name(), region);
+  if (const RegionRefused* refused = std::get_if<RegionRefused>(&drawn)) {
+    return badRequest(refused->reason);
+  }
+  if (const ImageFailure* failure = std::get_if<ImageFailure>(&drawn)) {
+    return {500, std::string(kJson), jsonError("the image could not be made: " + failure->reason)};
+  }
+  return {200, std::string(kPng), std::move(std::get<std::string>(drawn))};
+}
+
+Reply Api::tile(std::string_view name, std::string_view zoom, std::string_view x,
+                std::string_view y, const QueryParameters& parameters) const {
+  const ServedFile* file = find(name);
+  if (file == nullptr) return notFound(unknownFile(name));
+  const std::optional<int64_t> z = wholeNumber(zoom, kMinZoom, kMaxZoom);
+  const std::optional<int64_t> across = wholeNumber(x, 0, kMaxRows);
+  const std::optional<int64_t> down = wholeNumber(y, 0, kMaxRows);
+  if (!z || !across || !down) {
+    return notFound("no tile " + jsonString(std::string(zoom) + "/" + std::string(x) + "/" +
+                                            std::string(y)) +
+                    ": zooms are " + std::to_string(kMinZoom) + " to " + std::to_string(kMaxZoom) +
+                    ", X and Y numbers from 0");
+  }
+  const Query query(parameters, {"template"});
+  if (query.error()) return badRequest(*query.error());
+  std::string error;
+  const std::optional<int> chosen = templateOf(query, file->header(), &error);
+  if (!error.empty()) return badRequest(error);
+  auto tile = tilePng(*file,
+                      {static_cast<int>(*z), static_cast<int>(*across), static_cast<int>(*down)},
+                      chosen);
+  if (const TileMissing* missing = std::get_if<TileMissing>(&tile)) {
+    return notFound(missing->reason);
+  }
+  if (const TileFailure* failure = std::get_if<TileFailure>(&tile)) {
+    return {500, std::string(kJson), jsonError("the tile could not be made: " + failure->reason)};
+  }
+  return {200, std::string(kPng), std::move(std::get<std::string>(tile))};
+}
+
+Reply Api::next(std::string_view name, const QueryParameters& parameters) const {
+  const ServedFile* file = find(name);
+  if (file == nullptr) return notFound(unknownFile(name));
+  const Query query(parameters,
+                    {"template", "row", "column", "orientation", "current", "direction"});
+  if (query.error()) return badRequest(*query.error());
+  const FileHeader& header = file->header();
+  std::string error;
+  const std::optional<int> k = templateOf(query, header, &error);
+  if (!error.empty()) return badRequest(error);
+  if (!k) return badRequest("parameter \"template\" is missing");
+  const std::optional<std::string_view> rowText = query.value("row");
+  const std::optional<std::string_view> columnText = query.value("column");
+  if (!rowText || !columnText) return badRequest("parameters \"row\" and \"column\" are needed");
+  const std::optional<int64_t> row = wholeNumber(*rowText, 1, header.rows);
+  const std::optional<int64_t> column = wholeNumber(*columnText, 1, header.columns);
+  if (!row || !column) {
+    return badRequest("row " + jsonString(*rowText) + " and column " + jsonString(*columnText) +
+                      ": expected a row from 1 to " + std::to_string(header.rows) +
+                      " and a column from 1 to " + std::to_string(header.columns));
+  }
+  std::optional<Orientation> orientation;
+  if (const std::optional<std::string_view> text = query.value("orientation")) {
+    orientation = orientationNamed(*text);
+    if (!orientation) {
+      return badRequest("orientation " + jsonString(*text) +
+                        ": expected \"upright\" or \"half-turned\"");
+    }
+  }
+  ReadingPlace place{static_cast<int32_t>(*row), static_cast<int>(*column), std::nullopt};
+  if (const std::optional<std::string_view> text = query.value("current")) {
+    place.current = orientationNamed(*text);
+    if (!place.current) {
+      return badRequest("current " + jsonString(*text) + ": expected \"upright\" or \"half-turned\"");
+    }
+  }
+  Direction direction = Direction::kNext;
+  if (const std::optional<std::string_view> text = query.value("direction")) {
+    if (*text == "previous") {
+      direction = Direction::kPrevious;
+    } else if (*text != "next") {
+      return badRequest("direction " + jsonString(*text) + ": expected \"next\" or \"previous\"");
+    }
+  }
+  const std::optional<Occurrence> found = nextOccurrence(*file, *k, orientation, place, direction);
+  if (!found) return json("null\n");
+  std::string body;
+  appendOccurrence(body, *found);
+  return json(body + "\n");
+}
+
+Reply Api::bands(std::string_view name, const QueryParameters& parameters) const {
+  const ServedFile* file = find(name);
+  if (file == nullptr) return notFound(unknownFile(name));
+  const Query query(parameters, {"template"});
+  if (query.error()) return badRequest(*query.error());
+  std::string error;
+  const std::optional<int> chosen = templateOf(query, file->header(), &error);
+  if (!error.empty()) return badRequest(error);
+  const FileSummary& summary = file->summary();
+  std::string body = "{\"band_rows\": " + std::to_string(kBandRows);
+  for (const Orientation orientation : {Orientation::kUpright, Orientation::kHalfTurned}) {
+    body += orientation == Orientation::kUpright ? ", \"upright\": [" : "], \"half_turned\": [";
+    for (int band = 0; band < summary.bands(); ++band) {
+      uint64_t total = 0;
+      for (int k = 1; k <= file->header().templates; ++k) {
+        if (!chosen || *chosen == k) total += summary.bandOccurrences[summary.bandIndex(k, orientation, band)];
+      }
+      if (band > 0) body += ",";
+      body += std::to_string(total);
+    }
+  }
+  return json(body + "]}\n");
+}
+
+Reply Api::digits(std::string_view name, const QueryParameters& parameters) const {
+  const ServedFile* file = find(name);
+  if (file == nullptr) return notFound(unknownFile(name));
+  const Query query(parameters, {"rows", "columns"});
+  if (query.error()) return badRequest(*query.error());
+  const FileHeader& header = file->header();
+  std::string error;
+  const std::optional<CellSpan> rows = requiredSpan(query, "rows", header.rows, &error);
+  if (!rows) return badRequest(error);
+  const std::optional<CellSpan> columns = requiredSpan(query, "columns", header.columns, &error);
+  if (!columns) return badRequest(error);
+  if (rows->count() > kMostDigitRows) {
+    return badRequest("at most " + std::to_string(kMostDigitRows) + " rows of digits at once");
+  }
+  std::string body = "[";
+  for (int32_t row = rows->first; row <= rows->last; ++row) {
+    if (row > rows->first) body += ",\n ";
+    body += '"';
+    body += file->line(row).substr(static_cast<size_t>(columns->first - 1),
+                                   static_cast<size_t>(columns->count()));
+    body += '"';
+  }
+  return json(body + "]\n");
+}
+
+Reply Api::overview(std::string_view name, const QueryParameters& parameters) const {
+  const ServedFile* file = find(name);
+  if (file == nullptr) return notFound(unknownFile(name));
+  const Query query(parameters, {});
+  if (query.error()) return badRequest(*query.error());
+  auto image = overviewPng(*file);
+  if (const TileFailure* failure = std::get_if<TileFailure>(&image)) {
+    return {500, std::string(kJson), jsonError("the image could not be made: " + failure->reason)};
+  }
+  return {200, std::string(kPng), std::move(std::get<std::string>(image))};
+}
+
+}  // namespace testgen

@@ -1,0 +1,70 @@
+// The answers of the server's API, apart from HTTP itself: each call takes
+// what the address holds (the file's name, the other parts of the path, the
+// query's parameters, already decoded) and returns the status, the type and
+// the body of the answer. An answer to anything a client may send is a
+// success, 404 for what is not there, or 400 for a request that is
+// malformed, reversed or too large, with {"error": "..."} saying why.
+//
+//   GET /api/files                               the files, as JSON
+//   GET /api/files/NAME/occurrences?rows=A:B&columns=C:D
+//   GET /api/files/NAME/region.png?rows=A:B&columns=C:D[&scale=Z]
+//   GET /api/files/NAME/tiles/Z/X/Y.png[?template=K]
+//   GET /api/files/NAME/next?template=K&row=R&column=C[&orientation=O]
+//       [&current=O][&direction=previous]
+//   GET /api/files/NAME/bands[?template=K]       occurrences per band of rows
+//   GET /api/files/NAME/digits?rows=A:B&columns=C:D
+//   GET /api/files/NAME/overview.png
+
+#ifndef VIEW_API_H_
+#define VIEW_API_H_
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "view/served_file.h"
+
+namespace testgen {
+
+using QueryParameters = std::multimap<std::string, std::string>;
+
+struct Reply {
+  int status;
+  std::string type;
+  std::string body;
+};
+
+// The most rows a request of occurrences or digits may name, the most
+// occurrences one answer lists, and the most rows of digits.
+inline constexpr int kMostOccurrenceRows = 4096;
+inline constexpr size_t kMostListed = 250000;
+inline constexpr int kMostDigitRows = 256;
+
+class Api {
+ public:
+  // `files` must outlive the API.
+  explicit Api(const std::vector<ServedFile>& files) : files_(files) {}
+
+  Reply files() const;
+  Reply occurrences(std::string_view name, const QueryParameters& query) const;
+  Reply region(std::string_view name, const QueryParameters& query) const;
+  Reply tile(std::string_view name, std::string_view zoom, std::string_view x, std::string_view y,
+             const QueryParameters& query) const;
+  Reply next(std::string_view name, const QueryParameters& query) const;
+  Reply bands(std::string_view name, const QueryParameters& query) const;
+  Reply digits(std::string_view name, const QueryParameters& query) const;
+  Reply overview(std::string_view name, const QueryParameters& query) const;
+
+  static Reply notFound(std::string_view reason);
+  static Reply badRequest(std::string_view reason);
+
+ private:
+  const ServedFile* find(std::string_view name) const;
+
+  const std::vector<ServedFile>& files_;
+};
+
+}  // namespace testgen
+
+#endif  // VIEW_API_H_

@@ -1,0 +1,37 @@
+#include "view/row_search.h"
+
+#include <algorithm>
+
+namespace testgen {
+
+void searchRows(const ServedFile& file, CellSpan tops, const WantedOccurrences& wanted,
+                const std::function<Wanting(const Occurrence&)>& take) {
+  const FileHeader& header = file.header();
+  TemplateFinder finder(header.columns, header.side, file.summary().templateLines);
+  for (int k = 1; k <= finder.templates(); ++k) {
+    for (const Orientation orientation : {Orientation::kUpright, Orientation::kHalfTurned}) {
+      finder.setListed(k, orientation, wanted(k, orientation));
+    }
+  }
+  const int32_t last = std::min<int32_t>(header.rows, tops.last + header.side - 1);
+  const int32_t before = tops.first - 1;
+  for (int32_t row = tops.first; row <= last; ++row) {
+    for (Occurrence found : finder.addLine(file.line(row))) {
+      // The rest of a line's occurrences of one no longer wanted come all
+      // the same; they are passed over.
+      if (!finder.listed(found.k, found.orientation)) continue;
+      found.row = static_cast<int32_t>(found.row + before);
+      switch (take(found)) {
+        case Wanting::kMore:
+          break;
+        case Wanting::kNoMoreOfThis:
+          finder.setListed(found.k, found.orientation, false);
+          break;
+        case Wanting::kNothing:
+          return;
+      }
+    }
+  }
+}
+
+}  // namespace testgen
