@@ -395,4 +395,31 @@ Reply Api::overview(std::string_view name, const QueryParameters& parameters) co
   return {200, std::string(kPng), std::move(std::get<std::string>(image))};
 }
 
+Reply Api::templateImage(std::string_view name, std::string_view k,
+                         const QueryParameters& parameters) const {
+  const ServedFile* file = find(name);
+  if (file == nullptr) return notFound(unknownFile(name));
+  const std::optional<int64_t> number = wholeNumber(k, 1, file->header().templates);
+  if (!number) {
+    return notFound("no template " + jsonString(k) + ": templates are 1 to " +
+                    std::to_string(file->header().templates));
+  }
+  const Query query(parameters, {"scale"});
+  if (query.error()) return badRequest(*query.error());
+  int scale = 3;
+  if (const std::optional<std::string_view> text = query.value("scale")) {
+    const std::optional<int64_t> value = wholeNumber(*text, 1, kMaxTemplateScale);
+    if (!value) {
+      return badRequest("scale " + jsonString(*text) + ": expected a number from 1 to " +
+                        std::to_string(kMaxTemplateScale));
+    }
+    scale = static_cast<int>(*value);
+  }
+  auto image = templatePng(*file, static_cast<int>(*number), scale);
+  if (const TileFailure* failure = std::get_if<TileFailure>(&image)) {
+    return {500, std::string(kJson), jsonError("the image could not be made: " + failure->reason)};
+  }
+  return {200, std::string(kPng), std::move(std::get<std::string>(image))};
+}
+
 }  // namespace testgen

@@ -14,6 +14,7 @@
 //   GET /api/files/NAME/bands[?template=K]       occurrences per band of rows
 //   GET /api/files/NAME/digits?rows=A:B&columns=C:D
 //   GET /api/files/NAME/overview.png
+//   GET /api/files/NAME/templates/K.png[?scale=Z]  template K cell by cell
 
 #ifndef VIEW_API_H_
 #define VIEW_API_H_
@@ -40,6 +41,8 @@ struct Reply {
 inline constexpr int kMostOccurrenceRows = 4096;
 inline constexpr size_t kMostListed = 250000;
 inline constexpr int kMostDigitRows = 256;
+// The most pixels a side of a template's cell may be drawn with.
+inline constexpr int kMaxTemplateScale = 16;
 
 class Api {
  public:
@@ -55,6 +58,7 @@ class Api {
   Reply bands(std::string_view name, const QueryParameters& query) const;
   Reply digits(std::string_view name, const QueryParameters& query) const;
   Reply overview(std::string_view name, const QueryParameters& query) const;
+  Reply templateImage(std::string_view name, std::string_view k, const QueryParameters& query) const;
 
   static Reply notFound(std::string_view reason);
   static Reply badRequest(std::string_view reason);

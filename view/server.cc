@@ -111,6 +111,11 @@ class ViewServer::Routes {
                                              request.matches[3].str(), request.matches[4].str(),
                                              request.params));
                 });
+    server_.Get("/api/files/([^/]+)/templates/([^/]+)\\.png",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                  answer(response, api_.templateImage(request.matches[1].str(),
+                                                      request.matches[2].str(), request.params));
+                });
     // Any other method is refused; nothing a request carries is kept.
     const auto refuse = [](const httplib::Request&, httplib::Response& response) {
       response.status = 405;

@@ -150,4 +150,17 @@ std::variant<std::string, TileFailure> overviewPng(const ServedFile& file) {
   return encoded(canvas);
 }
 
+std::variant<std::string, TileFailure> templatePng(const ServedFile& file, int k, int scale) {
+  const int side = file.header().side;
+  const Axis cells = Axis::enlarging({1, side}, scale);
+  const std::vector<std::string>& lines = file.summary().templateLines;
+  const Canvas canvas = paintEnlargedTile(
+      side * scale, cells, cells,
+      [&](int32_t row) {
+        return std::string_view(lines[static_cast<size_t>((k - 1) * side + row - 1)]);
+      },
+      processorExtensions().vectors);
+  return encoded(canvas);
+}
+
 }  // namespace testgen
