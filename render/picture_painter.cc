@@ -18,10 +18,25 @@ PicturePainter::PicturePainter(const Axis& rows, const Axis& columns, const Rect
       recent_(static_cast<size_t>(columns.cells().count()), 0),
       ones_(static_cast<size_t>(columns.cells().count()), 0),
       colours_(static_cast<size_t>(columns.cells().count()), kPaper),
-      greys_(static_cast<size_t>(area.width), kPaper) {}
+      greys_(static_cast<size_t>(area.width), kPaper),
+      background_(vectors),
+      broken_(static_cast<size_t>(columns.cells().count()), 0) {}
 
 void PicturePainter::addLine(Canvas& canvas, int row, std::string_view digits) {
   if (row < pending_.first || row > pending_.last) return;
+  // The background needs every column of the line; the painter's columns are
+  // those of the axis.
+  background_.addLine(digits);
+  const int first = columns_.cells().first;
+  const int last = columns_.cells().last;
+  // A cell drawn on its own shows its digit in the colour of a break; in a
+  // pixel of several cells any mark will do.
+  for (const int16_t column : background_.breaks()) {
+    if (column < first || column > last) continue;
+    broken_[column - first] =
+        digits[column - 1] == '1' ? index(Colour::kBreakOne) : index(Colour::kBreakZero);
+    anyBroken_ = true;
+  }
   // Counts of single bytes take a register of digits at once; they are
   // added to the wide counts only before they could overflow.
   addDigits(digits.data() + (columns_.cells().first - 1), recent_.size(), recent_.data(), vectors_);
@@ -66,6 +81,14 @@ void PicturePainter::paintPixelRow(Canvas& canvas, const CellSpan& cells) {
   }
   std::fill(recent_.begin(), recent_.end(), 0);
   recentLines_ = 0;
+  if (anyBroken_) {
+    const ColourIndex many = index(Colour::kBreak);
+    for (size_t x = 0; x < count; ++x) {
+      if (broken_[x] != 0) colours[x] = summed == 1 ? broken_[x] : many;
+    }
+    std::fill(broken_.begin(), broken_.end(), 0);
+    anyBroken_ = false;
+  }
   const int width = columns_.pixelsPerCell();
   if (width == 1) {
     std::copy(colours_.begin(), colours_.end(), greys_.begin());
