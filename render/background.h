@@ -14,8 +14,9 @@
 //   for each picture line, in order (or any lines at all: each stands alone):
 //     background.addLine(digits);
 //     background.period();        // nothing for a line without a background
-//     for (int column : background.breaks()) ...   // 1-based, ascending
-//     background.isBreak(column);
+//     background.isBreak(column);                // column 1-based
+//     background.breakBits();   // the same for all columns at once, as bits
+//     background.breaks();      // or as a list
 //
 // The memory is that of a few lines; the work a line is a couple of passes
 // over its digits with the vectors of `vectors`.
@@ -54,10 +55,19 @@ class Background {
   std::optional<char> expected(int column) const;
   // Whether the cell in `column` (1-based) of the last line breaks its
   // background.
-  bool isBreak(int column) const;
+  bool isBreak(int column) const {
+    const int bit = column - 1;
+    return (breakBits_[bit / kBitsPerWord] >> (bit % kBitsPerWord) & 1) != 0;
+  }
+  // The same of every column of the last line: column c's at bit (c - 1) mod
+  // 32 of word (c - 1) div 32, the words as many as the line needs.
+  static constexpr int kBitsPerWord = 32;
+  std::span<const uint32_t> breakBits() const { return breakBits_; }
+  // Whether any cell of the last line breaks its background.
+  bool anyBreak() const { return anyBreak_; }
   // The columns (1-based, ascending) of the last line's cells that break its
   // background.
-  std::span<const int16_t> breaks() const { return breaks_; }
+  std::vector<int> breaks() const;
 
  private:
   // How many cells differ from the cell `period` columns on.
@@ -72,7 +82,8 @@ class Background {
   std::optional<int> period_;
   // The majority digit of each class, or 0 where its class is split.
   std::vector<char> expected_;
-  std::vector<int16_t> breaks_;
+  std::vector<uint32_t> breakBits_;
+  bool anyBreak_ = false;
 };
 
 }  // namespace testgen

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -20,7 +21,7 @@ namespace {
 // the cells that differ from their class's strict majority break it.
 struct Reference {
   std::optional<int> period;
-  std::vector<int16_t> breaks;
+  std::vector<int> breaks;
 };
 
 Reference referenceOf(const std::string& line, std::optional<int> before) {
@@ -43,7 +44,7 @@ Reference referenceOf(const std::string& line, std::optional<int> before) {
     Reference found;
     for (int c = 0; c < columns; ++c) {
       if (majority[c % p] != 0 && line[c] != majority[c % p]) {
-        found.breaks.push_back(static_cast<int16_t>(c + 1));
+        found.breaks.push_back(c + 1);
       }
     }
     // The period is the smallest with which the majority's digits repeat.
@@ -79,7 +80,7 @@ TEST(BackgroundTest, FindsThePeriodAndTheCellsThatBreakIt) {
     const char* what;
     std::string line;
     std::optional<int> period;
-    std::vector<int16_t> breaks;
+    std::vector<int> breaks;
   };
   const std::vector<Case> cases = {
       {"checkerboard with a defect", flipped(periodic(1000, "01"), {691}), 2, {691}},
@@ -99,10 +100,9 @@ TEST(BackgroundTest, FindsThePeriodAndTheCellsThatBreakIt) {
       Background background(vectors);
       background.addLine(c.line);
       EXPECT_EQ(background.period(), c.period) << c.what << ", " << describe(vectors);
-      const std::span<const int16_t> breaks = background.breaks();
-      EXPECT_EQ(std::vector<int16_t>(breaks.begin(), breaks.end()), c.breaks)
+      EXPECT_EQ(background.breaks(), c.breaks)
           << c.what << ", " << describe(vectors);
-      for (const int16_t column : c.breaks) EXPECT_TRUE(background.isBreak(column)) << c.what;
+      for (const int column : c.breaks) EXPECT_TRUE(background.isBreak(column)) << c.what;
       if (c.line.size() > 2) {
         EXPECT_FALSE(background.isBreak(2)) << c.what;
       }
@@ -156,9 +156,14 @@ TEST(BackgroundTest, AgreesWithBruteForce) {
       background.addLine(line);
       const Reference expected = referenceOf(line, before);
       ASSERT_EQ(background.period(), expected.period) << line << ", " << describe(vectors);
-      const std::span<const int16_t> breaks = background.breaks();
-      ASSERT_EQ(std::vector<int16_t>(breaks.begin(), breaks.end()), expected.breaks)
+      ASSERT_EQ(background.breaks(), expected.breaks)
           << line << ", " << describe(vectors);
+      for (int c = 1; c <= columns; ++c) {
+        ASSERT_EQ(background.isBreak(c), std::binary_search(expected.breaks.begin(),
+                                                            expected.breaks.end(), c))
+            << line << ", column " << c;
+      }
+      ASSERT_EQ(background.anyBreak(), !expected.breaks.empty());
     }
   }
 }

@@ -41,7 +41,8 @@ class PicturePainter {
   const Background& background() const { return background_; }
 
  private:
-  void paintPixelRow(Canvas& canvas, const CellSpan& cells);
+  // `digits` are those of the pixel row's last line.
+  void paintPixelRow(Canvas& canvas, const CellSpan& cells, std::string_view digits);
 
   // Lines are counted in bytes this many at most before the counts are
   // added to the wide ones.
@@ -62,9 +63,9 @@ class PicturePainter {
   std::vector<ColourIndex> greys_;       // one row of the area's pixels
   std::vector<ColourIndex> greyOfOnes_;  // by the ones among a pixel's cells
   Background background_;
-  // Per column of the axis, 1 where a cell of the pixel row breaks its
-  // line's background; and whether any does.
-  std::vector<uint8_t> broken_;
+  // The columns of the line where a cell of the pixel row breaks its line's
+  // background, as Background::breakBits() has them; and whether any does.
+  std::vector<uint32_t> broken_;
   bool anyBroken_ = false;
 };
 
