@@ -24,8 +24,14 @@ enum class Colour : ColourIndex {
   kHalfTurned,                // marks of half-turned occurrences
   kFrame,                     // frames round the picture and the templates, ticks
   kGrid,                      // lines between cells of an enlarged picture
+  // Cells that break the repeating background of their line: a pixel that
+  // stands for several cells, any of them such a break; a cell drawn on its
+  // own, a one and a zero.
+  kBreak,
+  kBreakOne,
+  kBreakZero,
 };
-inline constexpr int kPaletteSize = static_cast<int>(Colour::kGrid) + 1;
+inline constexpr int kPaletteSize = static_cast<int>(Colour::kBreakZero) + 1;
 static_assert(kPaletteSize <= 256);
 
 constexpr ColourIndex index(Colour colour) { return static_cast<ColourIndex>(colour); }

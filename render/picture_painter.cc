@@ -1,6 +1,7 @@
 #include "render/picture_painter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "render/digit_counts.h"
@@ -18,10 +19,19 @@ PicturePainter::PicturePainter(const Axis& rows, const Axis& columns, const Rect
       recent_(static_cast<size_t>(columns.cells().count()), 0),
       ones_(static_cast<size_t>(columns.cells().count()), 0),
       colours_(static_cast<size_t>(columns.cells().count()), kPaper),
-      greys_(static_cast<size_t>(area.width), kPaper) {}
+      greys_(static_cast<size_t>(area.width), kPaper),
+      background_(vectors) {}
 
 void PicturePainter::addLine(Canvas& canvas, int row, std::string_view digits) {
   if (row < pending_.first || row > pending_.last) return;
+  // The background needs every column of the line, not only the axis's.
+  background_.addLine(digits);
+  if (background_.anyBreak()) {
+    const std::span<const uint32_t> bits = background_.breakBits();
+    if (broken_.size() != bits.size()) broken_.assign(bits.size(), 0);
+    for (size_t w = 0; w < bits.size(); ++w) broken_[w] |= bits[w];
+    anyBroken_ = true;
+  }
   // Counts of single bytes take a register of digits at once; they are
   // added to the wide counts only before they could overflow.
   addDigits(digits.data() + (columns_.cells().first - 1), recent_.size(), recent_.data(), vectors_);
@@ -34,12 +44,13 @@ void PicturePainter::addLine(Canvas& canvas, int row, std::string_view digits) {
     wideCounts_ = true;
   }
   if (row < pending_.last) return;
-  paintPixelRow(canvas, pending_);
+  paintPixelRow(canvas, pending_, digits);
   const int next = rows_.pixelsOf(pending_)->end;
   pending_ = next < rows_.pixels() ? rows_.cellsOf(next) : CellSpan{0, -1};
 }
 
-void PicturePainter::paintPixelRow(Canvas& canvas, const CellSpan& cells) {
+void PicturePainter::paintPixelRow(Canvas& canvas, const CellSpan& cells,
+                                   std::string_view digits) {
   // Every pixel of the row stands for as many cells: their greys are looked
   // up, not divided out pixel by pixel, in a table that serves every row but
   // a shorter last one.
@@ -66,6 +77,25 @@ void PicturePainter::paintPixelRow(Canvas& canvas, const CellSpan& cells) {
   }
   std::fill(recent_.begin(), recent_.end(), 0);
   recentLines_ = 0;
+  if (anyBroken_) {
+    // A cell drawn on its own shows its digit in the colour of a break; a
+    // pixel of several cells, any of them a break, the colour of breaks.
+    const int first = columns_.cells().first - 1;
+    const int last = columns_.cells().last - 1;
+    constexpr int kBits = Background::kBitsPerWord;
+    for (int w = first / kBits; w <= last / kBits; ++w) {
+      for (uint32_t bits = broken_[w]; bits != 0; bits &= bits - 1) {
+        const int column = w * kBits + std::countr_zero(bits);
+        if (column < first || column > last) continue;
+        colours[column - first] =
+            summed > 1             ? index(Colour::kBreak)
+            : digits[column] == '1' ? index(Colour::kBreakOne)
+                                    : index(Colour::kBreakZero);
+      }
+    }
+    std::fill(broken_.begin(), broken_.end(), 0);
+    anyBroken_ = false;
+  }
   const int width = columns_.pixelsPerCell();
   if (width == 1) {
     std::copy(colours_.begin(), colours_.end(), greys_.begin());

@@ -1,7 +1,14 @@
 // Paints the picture into a canvas as its lines arrive, top to bottom: each
-// pixel the grey of the share of ones among the cells it stands for. Only
-// the counts of one row of pixels are kept, so a picture of any height is
-// painted in the memory of one line.
+// pixel the grey of the share of ones among the cells it stands for, or,
+// where any of those cells breaks the repeating background of its line
+// (render/background.h), the colour of a break, which no other cell of the
+// pixel can outweigh. Only the counts of one row of pixels are kept, so a
+// picture of any height is painted in the memory of one line.
+//
+// Any part of the picture can be painted: the axes choose its rows and
+// columns and the pixels each takes, and the lines of those rows are handed
+// over whole, as the file has them, since a line's background is found from
+// all of its cells.
 
 #ifndef RENDER_PICTURE_PAINTER_H_
 #define RENDER_PICTURE_PAINTER_H_
@@ -12,6 +19,7 @@
 
 #include "cpu/extensions.h"
 #include "render/axis.h"
+#include "render/background.h"
 #include "render/canvas.h"
 
 namespace testgen {
@@ -25,12 +33,16 @@ class PicturePainter {
   // Lines are counted with the vectors of `vectors`.
   PicturePainter(const Axis& rows, const Axis& columns, const Rect& area, VectorWidth vectors);
 
-  // Picture line `row` (1-based) with its digits, each line once and in the
-  // order of the picture; lines off the rows axis are passed over.
+  // Picture line `row` (1-based) with all of its digits, each line once and
+  // in the order of the picture; lines off the rows axis are passed over.
   void addLine(Canvas& canvas, int row, std::string_view digits);
 
+  // The background of the last line that was painted.
+  const Background& background() const { return background_; }
+
  private:
-  void paintPixelRow(Canvas& canvas, const CellSpan& cells);
+  // `digits` are those of the pixel row's last line.
+  void paintPixelRow(Canvas& canvas, const CellSpan& cells, std::string_view digits);
 
   // Lines are counted in bytes this many at most before the counts are
   // added to the wide ones.
@@ -50,6 +62,11 @@ class PicturePainter {
   std::vector<ColourIndex> colours_;
   std::vector<ColourIndex> greys_;       // one row of the area's pixels
   std::vector<ColourIndex> greyOfOnes_;  // by the ones among a pixel's cells
+  Background background_;
+  // The columns of the line where a cell of the pixel row breaks its line's
+  // background, as Background::breakBits() has them; and whether any does.
+  std::vector<uint32_t> broken_;
+  bool anyBroken_ = false;
 };
 
 }  // namespace testgen

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "format/format_reader.h"
+#include "render/background.h"
 #include "render/decoded_png.h"
 #include "render/drawing.h"
 #include "render/layout.h"
@@ -145,13 +146,18 @@ TEST(RenderTest, TheStripShowsEveryCellOfEveryTemplate) {
 
 TEST(RenderTest, EachPixelIsGreyByTheShareOfOnesItStandsFor) {
   // Too many rows for one pixel each, in bands: ones; a checkerboard; ones
-  // with zeros on diagonals; zeros with ones on diagonals.
+  // with zeros on diagonals; zeros with ones on diagonals; scattered digits
+  // without a background, mostly zeros and mostly ones.
   constexpr int kRows = 12000;
   const auto digit = [](int r, int c) {
-    if (r <= 3000) return true;
-    if (r <= 6000) return (r + c) % 2 == 0;
-    if (r <= 9000) return (r + 2 * c) % 7 != 0;
-    return (3 * r + c) % 5 == 0;
+    const unsigned scattered = ((static_cast<unsigned>(r) * 2654435761u) ^
+                                (static_cast<unsigned>(c) * 40503u * 2654435761u)) >> 24;
+    if (r <= 2000) return true;
+    if (r <= 4000) return (r + c) % 2 == 0;
+    if (r <= 6000) return (r + 2 * c) % 7 != 0;
+    if (r <= 8000) return (3 * r + c) % 5 == 0;
+    if (r <= 10000) return scattered < 90;
+    return scattered < 170;
   };
   MadeFile file;
   file.templates = {zeros(2)};
@@ -161,26 +167,48 @@ TEST(RenderTest, EachPixelIsGreyByTheShareOfOnesItStandsFor) {
   const Layout& layout = drawn->layout;
   ASSERT_GT(layout.rows.cellsPerPixel(), 2);
 
+  // The cells that break their line's background: the lone digits of the
+  // last two bands.
+  std::set<std::pair<int, int>> breaks;
+  for (int r = 1; r <= kRows; ++r) {
+    Background background;
+    background.addLine(file.picture[r - 1]);
+    for (const int16_t c : background.breaks()) breaks.insert({r, c});
+  }
+  ASSERT_FALSE(breaks.empty());
+
   // The share of ones that each pixel stands for, counted here, and the
-  // greys that pixels of each share are drawn in.
+  // greys that pixels of each share are drawn in; a pixel with a break is
+  // the colour of breaks.
   std::map<double, std::set<int>> greysOfShare;
+  int brokenPixels = 0;
   for (int y = 0; y < layout.picture.height; ++y) {
     const CellSpan rows = layout.rows.cellsOf(y);
     for (int x = 0; x < layout.picture.width; ++x) {
       const CellSpan columns = layout.columns.cellsOf(x);
       int ones = 0;
+      bool broken = false;
       for (int r = rows.first; r <= rows.last; ++r) {
-        for (int c = columns.first; c <= columns.last; ++c) ones += digit(r, c) ? 1 : 0;
+        for (int c = columns.first; c <= columns.last; ++c) {
+          ones += digit(r, c) ? 1 : 0;
+          broken = broken || breaks.contains({r, c});
+        }
       }
       const Rgb shown = drawn->image.at(layout.picture.x + x, layout.picture.y + y);
+      if (broken) {
+        ASSERT_EQ(shown, colourOf(index(Colour::kBreak))) << "pixel " << x << ", " << y;
+        ++brokenPixels;
+        continue;
+      }
       ASSERT_TRUE(shown.green == shown.red && shown.blue == shown.red)
           << "pixel " << x << ", " << y << " is not grey";
       greysOfShare[double(ones) / (rows.count() * columns.count())].insert(shown.red);
     }
   }
+  EXPECT_GT(brokenPixels, 0);
   // Every share has one grey, and a larger share a darker one: white for no
   // ones, black for all, the mixed greys between.
-  ASSERT_GE(greysOfShare.size(), 5u);
+  ASSERT_GE(greysOfShare.size(), 3u);
   int lighter = 256;
   for (const auto& [share, greys] : greysOfShare) {
     ASSERT_EQ(greys.size(), 1u) << "share " << share;
@@ -198,8 +226,8 @@ TEST(RenderTest, EachPixelIsGreyByTheShareOfOnesItStandsFor) {
   }
   // Ones are black, the checkerboard half way to white: in one pixel, or,
   // where a pixel stands for an odd number of rows, in two side by side.
-  EXPECT_EQ(drawn->cellColour(1500, 5), kBlack);
-  EXPECT_NEAR((drawn->cellColour(4500, 5).red + drawn->cellColour(4500, 6).red) / 2.0, 127.5, 1.0);
+  EXPECT_EQ(drawn->cellColour(1000, 5), kBlack);
+  EXPECT_NEAR((drawn->cellColour(3000, 5).red + drawn->cellColour(3000, 6).red) / 2.0, 127.5, 1.0);
 }
 
 TEST(RenderTest, ASingleDefectShowsInARegion) {
@@ -213,7 +241,10 @@ TEST(RenderTest, ASingleDefectShowsInARegion) {
   EXPECT_EQ(drawn->layout.picture.width, 11 * 10);
   for (int r = 26; r <= 36; ++r) {
     for (int c = 12; c <= 22; ++c) {
-      EXPECT_EQ(drawn->cellColour(r, c), r == 31 && c == 17 ? kWhite : kBlack)
+      // The zero breaks the field of ones: it is drawn light, in the colour
+      // of breaks.
+      EXPECT_EQ(drawn->cellColour(r, c),
+                r == 31 && c == 17 ? colourOf(index(Colour::kBreakZero)) : kBlack)
           << "cell (" << r << ", " << c << ")";
     }
   }
@@ -303,7 +334,8 @@ TEST(RenderTest, TemplatesFoundTooOftenAreLeftUnmarked) {
     EXPECT_EQ(drawn->image.at(layout.picture.x + span.begin, layout.picture.y + span.begin),
               colourOf(index(Colour::kHalfTurned)))
         << "cell " << cell;
-    EXPECT_EQ(drawn->cellColour(cell, cell), kWhite) << "cell " << cell;
+    // Each zero breaks the field of ones.
+    EXPECT_EQ(drawn->cellColour(cell, cell), colourOf(index(Colour::kBreakZero))) << "cell " << cell;
   }
 }
 

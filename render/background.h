@@ -1,0 +1,91 @@
+// Recognises the repeating background of a picture's lines as they stream
+// past, and the cells that break it. Each line is looked at on its own: its
+// background is the smallest column period p (1 for a field of one digit, 2
+// for a checkerboard's line, 4 for (r + c div 2) mod 2) with which nearly all
+// of its cells equal the cell p columns on, and the background's digit in
+// each of the p classes of columns is the majority of that class's cells, so
+// that defects, noise and pasted copies, which are few, are outvoted. A
+// cell that differs from its class's majority breaks the background. A line
+// of random digits has no such period, and then no cell of it breaks
+// anything.
+//
+// Use:
+//   Background background(vectors);
+//   for each picture line, in order (or any lines at all: each stands alone):
+//     background.addLine(digits);
+//     background.period();        // nothing for a line without a background
+//     background.isBreak(column);                // column 1-based
+//     background.breakBits();   // the same for all columns at once, as bits
+//     background.breaks();      // or as a list
+//
+// The memory is that of a few lines; the work a line is a couple of passes
+// over its digits with the vectors of `vectors`.
+
+#ifndef RENDER_BACKGROUND_H_
+#define RENDER_BACKGROUND_H_
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "cpu/extensions.h"
+
+namespace testgen {
+
+class Background {
+ public:
+  // The longest column period that is looked for, and the fewest times a
+  // period must repeat in a line to count.
+  static constexpr int kMaxPeriod = 8;
+  static constexpr int kLeastRepeats = 8;
+
+  explicit Background(VectorWidth vectors = VectorWidth::kPortable);
+
+  // The next line: its digits, each "0" or "1"; lines of any length.
+  void addLine(std::string_view digits);
+
+  // The period of the last line's background, the smallest with which its
+  // digits repeat; nothing when it has none.
+  std::optional<int> period() const { return period_; }
+  // The background's digit ("0" or "1") in `column` (1-based) of the last
+  // line; nothing where the line has no background, or the column's class
+  // is evenly split.
+  std::optional<char> expected(int column) const;
+  // Whether the cell in `column` (1-based) of the last line breaks its
+  // background.
+  bool isBreak(int column) const {
+    const int bit = column - 1;
+    return (breakBits_[bit / kBitsPerWord] >> (bit % kBitsPerWord) & 1) != 0;
+  }
+  // The same of every column of the last line: column c's at bit (c - 1) mod
+  // 32 of word (c - 1) div 32, the words as many as the line needs.
+  static constexpr int kBitsPerWord = 32;
+  std::span<const uint32_t> breakBits() const { return breakBits_; }
+  // Whether any cell of the last line breaks its background.
+  bool anyBreak() const { return anyBreak_; }
+  // The columns (1-based, ascending) of the last line's cells that break its
+  // background.
+  std::vector<int> breaks() const;
+
+ private:
+  // How many cells differ from the cell `period` columns on.
+  int mismatches(std::string_view digits, int period) const;
+  void findBreaks(std::string_view digits, int period);
+  // The smallest divisor of `period` that the background's digits repeat
+  // with.
+  int shortestRepeat(int period) const;
+
+  int columns_ = 0;  // of the last line
+  VectorWidth vectors_;
+  std::optional<int> period_;
+  // The majority digit of each class, or 0 where its class is split.
+  std::vector<char> expected_;
+  std::vector<uint32_t> breakBits_;
+  bool anyBreak_ = false;
+};
+
+}  // namespace testgen
+
+#endif  // RENDER_BACKGROUND_H_
