@@ -65,7 +65,7 @@ Canvas paintEnlargedTile(int side, const Axis& rows, const Axis& columns,
 }
 
 Canvas paintReducedTile(int width, int height, const Axis& rows, const Axis& columns,
-                        const std::function<int(CellSpan rows, CellSpan columns)>& ones) {
+                        const std::function<PixelCells(CellSpan rows, CellSpan columns)>& cells) {
   const Rect picture{0, 0, columns.pixels(), rows.pixels()};
   Canvas tile = framedTile(width, height, picture);
   std::vector<ColourIndex> greys(static_cast<size_t>(picture.width));
@@ -73,7 +73,9 @@ Canvas paintReducedTile(int width, int height, const Axis& rows, const Axis& col
     const CellSpan down = rows.cellsOf(y);
     for (int x = 0; x < picture.width; ++x) {
       const CellSpan across = columns.cellsOf(x);
-      greys[static_cast<size_t>(x)] = greyOf(ones(down, across), down.count() * across.count());
+      const PixelCells pixel = cells(down, across);
+      greys[static_cast<size_t>(x)] = pixel.broken ? index(Colour::kBreak)
+                                                   : greyOf(pixel.ones, down.count() * across.count());
     }
     tile.put(0, y, greys);
   }

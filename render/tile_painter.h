@@ -33,11 +33,20 @@ Canvas paintEnlargedTile(int side, const Axis& rows, const Axis& columns,
                          const std::function<std::string_view(int32_t row)>& line,
                          VectorWidth vectors);
 
+// What a pixel of a reduced tile stands for: the ones among its cells, and
+// whether any of them breaks its line's repeating background.
+struct PixelCells {
+  int ones;
+  bool broken;
+};
+
 // A tile of `width` x `height` pixels whose reducing axes place the
-// picture's cells from its top left pixel on; `ones(rows, columns)` counts
-// the ones in the cells of a pixel. REQUIRES: both axes' pixels fit in the tile.
+// picture's cells from its top left pixel on; `cells(rows, columns)` tells
+// of the cells of a pixel. Each pixel is the grey of its share of ones, as
+// the overview paints it, or the colour of a break where it has one.
+// REQUIRES: both axes' pixels fit in the tile.
 Canvas paintReducedTile(int width, int height, const Axis& rows, const Axis& columns,
-                        const std::function<int(CellSpan rows, CellSpan columns)>& ones);
+                        const std::function<PixelCells(CellSpan rows, CellSpan columns)>& cells);
 
 // Outlines `marks` on a tile painted with these axes, as a region outlines
 // them, numbered in cells large enough to hold a number.

@@ -13,21 +13,25 @@ constexpr Orientation kOrientations[] = {Orientation::kUpright, Orientation::kHa
 }  // namespace
 
 size_t FileSummary::bytes() const {
-  size_t total = blockOnes.capacity() + bandOccurrences.capacity() * sizeof(uint32_t) +
+  size_t total = blockOnes.capacity() + blockBroken.capacity() + bandOccurrences.capacity() * sizeof(uint32_t) +
                  counts.capacity() * sizeof(OccurrenceCount);
   for (const std::string& line : templateLines) total += line.capacity() + sizeof(line);
   return total;
 }
 
-SummaryScan::SummaryScan(Extensions extensions) : extensions_(extensions) {}
+SummaryScan::SummaryScan(Extensions extensions)
+    : extensions_(extensions), background_(extensions.vectors) {}
 
 SummaryScan::~SummaryScan() = default;
 
 void SummaryScan::header(const FileHeader& header) {
   summary_.header = header;
   summary_.templateLines.reserve(static_cast<size_t>(header.templates) * header.side);
-  summary_.blockOnes.reserve(static_cast<size_t>(summary_.blockRows()) *
-                             static_cast<size_t>(summary_.blockColumns()));
+  const size_t blocks =
+      static_cast<size_t>(summary_.blockRows()) * static_cast<size_t>(summary_.blockColumns());
+  summary_.blockOnes.reserve(blocks);
+  summary_.blockBroken.reserve(blocks);
+  brokenBlocks_.assign(static_cast<size_t>(summary_.blockColumns()), 0);
   summary_.bandOccurrences.assign(
       2 * static_cast<size_t>(header.templates) * static_cast<size_t>(summary_.bands()), 0);
   columnOnes_.assign(static_cast<size_t>(header.columns), 0);
@@ -46,6 +50,15 @@ void SummaryScan::pictureLine(int32_t line, std::string_view digits) {
   }
   finder_->addLine(digits);
   addDigits(digits.data(), digits.size(), columnOnes_.data(), extensions_.vectors);
+  background_.addLine(digits);
+  if (background_.anyBreak()) {
+    // A word of break bits spans four blocks of eight columns, a byte each.
+    static_assert(Background::kBitsPerWord == 4 * kBlockSide);
+    const std::span<const uint32_t> words = background_.breakBits();
+    for (size_t block = 0; block < brokenBlocks_.size(); ++block) {
+      if ((words[block / 4] >> (8 * (block % 4)) & 0xff) != 0) brokenBlocks_[block] = 1;
+    }
+  }
   if (++linesInBlockRow_ == kBlockSide || line == header.rows) addBlockRow();
   // The occurrences whose top lies in a band are all complete once the line
   // S - 1 below the band's last row is in.
@@ -63,6 +76,8 @@ void SummaryScan::addBlockRow() {
     for (int c = first; c < last; ++c) ones += columnOnes_[static_cast<size_t>(c)];
     summary_.blockOnes.push_back(static_cast<uint8_t>(ones));
   }
+  summary_.blockBroken.insert(summary_.blockBroken.end(), brokenBlocks_.begin(), brokenBlocks_.end());
+  std::fill(brokenBlocks_.begin(), brokenBlocks_.end(), 0);
   std::fill(columnOnes_.begin(), columnOnes_.end(), 0);
   linesInBlockRow_ = 0;
 }

@@ -20,6 +20,7 @@
 #include "cpu/extensions.h"
 #include "finder/template_finder.h"
 #include "format/format_consumer.h"
+#include "render/background.h"
 #include "render/drawing.h"
 
 namespace testgen {
@@ -37,6 +38,9 @@ struct FileSummary {
   // The ones of block (row block b, column block c), both 0-based, at
   // b * blockColumns() + c.
   std::vector<uint8_t> blockOnes;
+  // Whether any cell of a block breaks its line's repeating background
+  // (render/background.h): 1 or 0, at the index of blockOnes.
+  std::vector<uint8_t> blockBroken;
   // The occurrences of template k in an orientation whose top row lies in
   // band b (0-based): at bandIndex(k, orientation, b).
   std::vector<uint32_t> bandOccurrences;
@@ -72,6 +76,8 @@ class SummaryScan final : public FormatConsumer {
   Extensions extensions_;
   FileSummary summary_;
   std::unique_ptr<TemplateFinder> finder_;
+  Background background_;
+  std::vector<uint8_t> brokenBlocks_;  // per column block, whether the block row so far has a break
   std::vector<uint8_t> columnOnes_;  // per column, the ones of the lines of the block row so far
   int linesInBlockRow_ = 0;
   int nextBand_ = 0;  // the band whose counts are taken next

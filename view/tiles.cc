@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/background.h"
 #include "render/drawing.h"
 #include "render/region_drawing.h"
 #include "render/tile_painter.h"
@@ -17,36 +18,44 @@ namespace {
 // many cells a side; coarser tiles show them only as the page's density.
 constexpr int kMostCellsPerPixelOutlined = 4;
 
-// The ones among the cells of rows x columns, from the summary's blocks.
+// The cells of rows x columns, from the summary's blocks.
 // REQUIRES: the spans begin and end on block boundaries or the picture's edge.
-int blockOnes(const FileSummary& summary, CellSpan rows, CellSpan columns) {
-  const int blockColumns = summary.blockColumns();
-  int ones = 0;
+PixelCells blockCells(const FileSummary& summary, CellSpan rows, CellSpan columns) {
+  const size_t blockColumns = static_cast<size_t>(summary.blockColumns());
+  PixelCells cells{0, false};
   for (int b = (rows.first - 1) / kBlockSide; b <= (rows.last - 1) / kBlockSide; ++b) {
-    const uint8_t* blocks = summary.blockOnes.data() + static_cast<size_t>(b) * blockColumns;
+    const uint8_t* ones = summary.blockOnes.data() + static_cast<size_t>(b) * blockColumns;
+    const uint8_t* broken = summary.blockBroken.data() + static_cast<size_t>(b) * blockColumns;
     for (int c = (columns.first - 1) / kBlockSide; c <= (columns.last - 1) / kBlockSide; ++c) {
-      ones += blocks[c];
+      cells.ones += ones[c];
+      cells.broken = cells.broken || broken[c] != 0;
     }
   }
-  return ones;
+  return cells;
 }
 
-// The ones of every pixel of reducing axes, counted from the mapped rows,
-// a pixel at y * pixels across + x.
-std::vector<int> pixelOnes(const ServedFile& file, const Axis& rows, const Axis& columns) {
+// The cells of every pixel of reducing axes, from the mapped rows, a pixel
+// at y * pixels across + x.
+std::vector<PixelCells> pixelCells(const ServedFile& file, const Axis& rows, const Axis& columns) {
   const int width = columns.pixels();
   const int cellsPerPixel = columns.cellsPerPixel();
   const CellSpan across = columns.cells();
-  std::vector<int> ones(static_cast<size_t>(width) * static_cast<size_t>(rows.pixels()), 0);
+  std::vector<PixelCells> cells(static_cast<size_t>(width) * static_cast<size_t>(rows.pixels()),
+                                PixelCells{0, false});
+  Background background(processorExtensions().vectors);
   for (int32_t row = rows.cells().first; row <= rows.cells().last; ++row) {
     const std::string_view digits = file.line(row);
-    int* pixels = ones.data() + static_cast<size_t>((row - rows.cells().first) /
-                                                    rows.cellsPerPixel()) * width;
+    PixelCells* pixels = cells.data() + static_cast<size_t>((row - rows.cells().first) /
+                                                            rows.cellsPerPixel()) * width;
+    background.addLine(digits);
+    const bool anyBreak = background.anyBreak();
     for (int column = across.first; column <= across.last; ++column) {
-      pixels[(column - across.first) / cellsPerPixel] += digits[column - 1] - '0';
+      PixelCells& pixel = pixels[(column - across.first) / cellsPerPixel];
+      pixel.ones += digits[column - 1] - '0';
+      if (anyBreak && background.isBreak(column)) pixel.broken = true;
     }
   }
-  return ones;
+  return cells;
 }
 
 // Outlines the occurrences that reach into the tile's cells, each template
@@ -114,18 +123,18 @@ std::variant<std::string, TileMissing, TileFailure> tilePng(const ServedFile& fi
   const Axis columns = Axis::reducing(across, static_cast<int>(scale));
   Canvas tile = [&] {
     if (scale < kBlockSide) {
-      const std::vector<int> ones = pixelOnes(file, rows, columns);
+      const std::vector<PixelCells> cells = pixelCells(file, rows, columns);
       return paintReducedTile(kTilePixels, kTilePixels, rows, columns,
                               [&](CellSpan pixelRows, CellSpan pixelColumns) {
                                 const int y = (pixelRows.first - down.first) / rows.cellsPerPixel();
                                 const int x = (pixelColumns.first - across.first) /
                                               columns.cellsPerPixel();
-                                return ones[static_cast<size_t>(y) * columns.pixels() + x];
+                                return cells[static_cast<size_t>(y) * columns.pixels() + x];
                               });
     }
     return paintReducedTile(kTilePixels, kTilePixels, rows, columns,
                             [&](CellSpan pixelRows, CellSpan pixelColumns) {
-                              return blockOnes(file.summary(), pixelRows, pixelColumns);
+                              return blockCells(file.summary(), pixelRows, pixelColumns);
                             });
   }();
   if (scale <= kMostCellsPerPixelOutlined) outlineOccurrences(tile, file, rows, columns, chosen);
@@ -145,7 +154,7 @@ std::variant<std::string, TileFailure> overviewPng(const ServedFile& file) {
   const Canvas canvas = paintReducedTile(
       columns.pixels(), rows.pixels(), rows, columns,
       [&](CellSpan pixelRows, CellSpan pixelColumns) {
-        return blockOnes(file.summary(), pixelRows, pixelColumns);
+        return blockCells(file.summary(), pixelRows, pixelColumns);
       });
   return encoded(canvas);
 }
