@@ -5,6 +5,8 @@
 # make install  installs the programs and the tools into PREFIX/bin
 # make clean    removes the build and the files that `make` wrote into the
 #               test set's folder, and the folder if nothing else is in it
+# make view     builds the programs and view, writes the test set as make
+#               does, and serves its files to a browser on this machine
 # make fuzz     builds the fuzz target of the format's reader with clang++ and
 #               runs it for FUZZ_SECONDS (60) from the seeds in format/fuzz_seeds
 #
@@ -21,7 +23,7 @@ FUZZ_BUILD ?= build/fuzz
 FUZZ_SECONDS ?= 60
 TESTS := 06 07 08 09 10 11 12 13
 
-.PHONY: all configure programs test bench install clean fuzz
+.PHONY: all configure programs test bench install clean fuzz view
 
 all: programs
 	@scripts/write-testset --manifest SHA256SUMS $(BUILD)/bin $(TESTSET) $(BUILD)/logs
@@ -55,6 +57,11 @@ bench: configure
 	@bench/bench-search $(BUILD) $(TESTSET)
 	@bench/bench-render $(BUILD) $(TESTSET)
 	@bench/bench-make $(BUILD)
+
+view: all
+	@if [ ! -x $(BUILD)/bin/view ]; then \
+	  echo "view is not built: cpp-httplib or Leaflet is missing (bash .ci/install-deps)"; exit 2; fi
+	@exec $(BUILD)/bin/view --manifest SHA256SUMS $(addprefix $(TESTSET)/control.,$(TESTS))
 
 install: programs
 	@cmake --install $(BUILD) --prefix $(PREFIX)

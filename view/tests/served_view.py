@@ -37,10 +37,13 @@ class ServedView:
         if self.process.poll() is None:
             self.process.terminate()
         try:
-            return self.process.wait(10)
+            code = self.process.wait(10)
         except subprocess.TimeoutExpired:
             self.process.kill()
-            return self.process.wait()
+            code = self.process.wait()
+        self.process.stdout.close()
+        self.process.stderr.close()
+        return code
 
     def __enter__(self):
         return self
