@@ -56,6 +56,7 @@ bench: configure
 	@bench/bench-tools $(BUILD) $(TESTSET)
 	@bench/bench-search $(BUILD) $(TESTSET)
 	@bench/bench-render $(BUILD) $(TESTSET)
+	@bench/bench-view $(BUILD) $(TESTSET)
 	@bench/bench-make $(BUILD)
 
 view: all

@@ -5,15 +5,19 @@
 // request got alone, before the load; the latencies of each kind of request
 // are reported as their median and 99th percentile.
 //
-//   view_load PORT CLIENTS REQUESTS
+//   view_load PORT CLIENTS REQUESTS [tiles|regions]
+//
+// With "tiles" or "regions", only requests of that kind are made.
 
 #include <httplib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -24,7 +28,10 @@ namespace {
 struct Request {
   std::string path;
   bool tile;
-  std::string expected;
+  // The answer alone, by its size and hash: the answers of regions of many
+  // occurrences are large, and there are many of them.
+  size_t expectedSize = 0;
+  size_t expectedHash = 0;
 };
 
 struct FileShape {
@@ -59,8 +66,8 @@ double percentile(std::vector<double> values, double share) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: view_load PORT CLIENTS REQUESTS\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: view_load PORT CLIENTS REQUESTS [tiles|regions]\n");
     return 2;
   }
   const int port = std::atoi(argv[1]);
@@ -78,7 +85,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < count; ++i) {
     const FileShape& file = shapes[random() % shapes.size()];
     Request request;
-    request.tile = random() % 2 == 0;
+    const std::string only = argc == 5 ? argv[4] : "";
+    request.tile = only.empty() ? random() % 2 == 0 : only == "tiles";
     if (request.tile) {
       const int zoom = static_cast<int>(random() % 17) - 10;
       const double cellsPerTile = 256.0 / std::pow(2.0, zoom);
@@ -104,12 +112,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "view_load: %s: no answer alone\n", request.path.c_str());
       return 1;
     }
-    request.expected = reply->body;
+    request.expectedSize = reply->body.size();
+    request.expectedHash = std::hash<std::string>()(reply->body);
   }
 
   std::atomic<size_t> next{0};
   std::atomic<int> wrong{0};
   std::atomic<int> refused{0};
+  std::vector<double> times(requests.size(), 0);
   std::vector<std::vector<double>> tileTimes(static_cast<size_t>(clients));
   std::vector<std::vector<double>> regionTimes(static_cast<size_t>(clients));
   std::vector<std::thread> threads;
@@ -129,8 +139,12 @@ int main(int argc, char** argv) {
           ++refused;
           continue;
         }
-        if (reply->status != 200 || reply->body != request.expected) ++wrong;
+        if (reply->status != 200 || reply->body.size() != request.expectedSize ||
+            std::hash<std::string>()(reply->body) != request.expectedHash) {
+          ++wrong;
+        }
         (request.tile ? tileTimes : regionTimes)[static_cast<size_t>(c)].push_back(ms);
+        times[i] = ms;
       }
     });
   }
@@ -149,5 +163,13 @@ int main(int argc, char** argv) {
               percentile(tiles, 0.99));
   std::printf("regions %zu median_ms %.2f p99_ms %.2f\n", regions.size(), percentile(regions, 0.5),
               percentile(regions, 0.99));
+  // The slowest requests, on standard error, for a look at what they were.
+  std::vector<size_t> order(requests.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return times[a] > times[b]; });
+  for (size_t i = 0; i < std::min<size_t>(order.size(), 5); ++i) {
+    std::fprintf(stderr, "slowest: %.1f ms %s (%zu bytes)\n", times[order[i]],
+                 requests[order[i]].path.c_str(), requests[order[i]].expectedSize);
+  }
   return wrong == 0 && refused == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // that lists them and shows each as a map, from the whole picture down to
 // single digits, with the occurrences of its templates. See kUsage.
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -41,6 +42,7 @@ constexpr int kInvalidInput = 43;  // as validate says of an invalid file
 constexpr int kUsageError = 2;
 
 constexpr int kDefaultPort = 8642;
+constexpr int kLargeBuffer = 256 * 1024;
 constexpr std::string_view kLoopback = "127.0.0.1";
 
 constexpr std::string_view kUsage =
@@ -223,6 +225,9 @@ int viewMain(int argc, char** argv) {
   if (const std::optional<int> status = parse(argc, argv, options, output)) return *status;
   const std::optional<Extensions> extensions = extensionsOfTool(kTool);
   if (!extensions) return kUsageError;
+  // The answers' large buffers go back to the system once sent, so that
+  // what a burst of requests took is not kept by each thread afterwards.
+  mallopt(M_MMAP_THRESHOLD, kLargeBuffer);
   // Blocked in every thread that is started from here on.
   const sigset_t signals = stopSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);

@@ -1,5 +1,6 @@
 #include "view/api.h"
 
+#include <algorithm>
 #include <charconv>
 #include <initializer_list>
 #include <optional>
@@ -120,16 +121,41 @@ std::string_view nameOf(Orientation orientation) {
   return orientation == Orientation::kUpright ? "upright" : "half-turned";
 }
 
+// {"template":K,"orientation":"O","row":R,"column":C}, written straight
+// into the answer: a region may hold a hundred thousand of them.
+void appendNumber(std::string& json, int number) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  json.append(digits, static_cast<size_t>(end - digits));
+}
+
 void appendOccurrence(std::string& json, const Occurrence& found) {
-  json += "{\"template\": ";
-  json += std::to_string(found.k);
-  json += ", \"orientation\": \"";
+  json += "{\"template\":";
+  appendNumber(json, found.k);
+  json += ",\"orientation\":\"";
   json += nameOf(found.orientation);
-  json += "\", \"row\": ";
-  json += std::to_string(found.row);
-  json += ", \"column\": ";
-  json += std::to_string(found.column);
+  json += "\",\"row\":";
+  appendNumber(json, found.row);
+  json += ",\"column\":";
+  appendNumber(json, found.column);
   json += '}';
+}
+
+// About the bytes of the occurrences of a region: those of the bands its
+// rows lie in, in the share of the columns it spans.
+size_t expectedBytes(const ServedFile& file, CellSpan rows, CellSpan columns) {
+  constexpr size_t kBytesEach = 64;
+  const FileSummary& summary = file.summary();
+  uint64_t total = 0;
+  for (int band = (rows.first - 1) / kBandRows; band <= (rows.last - 1) / kBandRows; ++band) {
+    for (int k = 1; k <= file.header().templates; ++k) {
+      for (const Orientation orientation : {Orientation::kUpright, Orientation::kHalfTurned}) {
+        total += summary.bandOccurrences[summary.bandIndex(k, orientation, band)];
+      }
+    }
+  }
+  total = total * static_cast<uint64_t>(columns.count()) / static_cast<uint64_t>(file.header().columns);
+  return static_cast<size_t>(std::min<uint64_t>(total, kMostListed)) * kBytesEach;
 }
 
 Reply json(std::string body) { return {200, std::string(kJson), std::move(body)}; }
@@ -201,6 +227,7 @@ Reply Api::occurrences(std::string_view name, const QueryParameters& parameters)
                       std::to_string(kMostOccurrenceRows) + " are searched at once");
   }
   std::string body = "[";
+  body.reserve(expectedBytes(*file, *rows, *columns));
   size_t listed = 0;
   bool tooMany = false;
   searchRows(*file, *rows, [](int, Orientation) { return true; }, [&](const Occurrence& found) {
@@ -209,7 +236,7 @@ Reply Api::occurrences(std::string_view name, const QueryParameters& parameters)
       tooMany = true;
       return Wanting::kNothing;
     }
-    if (listed > 1) body += ",\n ";
+    if (listed > 1) body += ",\n";
     appendOccurrence(body, found);
     return Wanting::kMore;
   });

@@ -2,7 +2,10 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <functional>
+#include <optional>
 #include <semaphore>
 #include <string_view>
 
@@ -64,7 +67,8 @@ std::string_view reasonOf(int status) {
 
 class ViewServer::Routes {
  public:
-  Routes(const std::vector<ServedFile>& files, ServerBounds bounds) : api_(files) {
+  Routes(const std::vector<ServedFile>& files, ServerBounds bounds)
+      : api_(files), backlog_(bounds.listenQueue) {
     server_.new_task_queue = [bounds] {
       return new BoundedPool(bounds.threads, bounds.waitingConnections);
     };
@@ -74,6 +78,12 @@ class ViewServer::Routes {
     server_.set_read_timeout(bounds.stallSeconds, 0);
     server_.set_write_timeout(bounds.stallSeconds, 0);
     server_.set_tcp_nodelay(true);
+    // The library's options for the listening socket, and a note of it:
+    // once listening, its queue of connections is lengthened.
+    server_.set_socket_options([this](socket_t socket) {
+      httplib::default_socket_options(socket);
+      listening_ = socket;
+    });
 
     for (const PageFile& file : pageFiles()) {
       const std::string path(file.path);
@@ -141,8 +151,17 @@ class ViewServer::Routes {
         });
   }
 
+  // The library listens with a queue of a few connections only, and more
+  // that arrive at once than it holds wait a second for the next try of
+  // their client; they are queued in the kernel instead.
+  void lengthenQueue(int connections) const {
+    if (listening_) ::listen(*listening_, connections);
+  }
+
   httplib::Server server_;
   Api api_;
+  std::optional<socket_t> listening_;
+  int backlog_ = 0;
 };
 
 ViewServer::ViewServer(const std::vector<ServedFile>& files, ServerBounds bounds)
@@ -151,13 +170,15 @@ ViewServer::ViewServer(const std::vector<ServedFile>& files, ServerBounds bounds
 ViewServer::~ViewServer() = default;
 
 std::optional<int> ViewServer::bind(const std::string& address, int port) {
+  std::optional<int> bound;
   if (port == 0) {
-    const int bound = routes_->server_.bind_to_any_port(address);
-    if (bound <= 0) return std::nullopt;
-    return bound;
+    const int any = routes_->server_.bind_to_any_port(address);
+    if (any > 0) bound = any;
+  } else if (routes_->server_.bind_to_port(address, port)) {
+    bound = port;
   }
-  if (!routes_->server_.bind_to_port(address, port)) return std::nullopt;
-  return port;
+  if (bound) routes_->lengthenQueue(routes_->backlog_);
+  return bound;
 }
 
 bool ViewServer::serve() { return routes_->server_.listen_after_bind(); }

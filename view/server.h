@@ -15,12 +15,14 @@
 namespace testgen {
 
 // The bounds of the server: the threads that answer, the connections that
-// may wait for one of them beyond those, the seconds a read or write of a
-// connection may stall and a kept-alive connection may idle, the requests a
-// kept-alive connection may make, and the bytes of a request's body.
+// may wait for one of them beyond those, and that may wait in the kernel's
+// queue to be taken, the seconds a read or write of a connection may stall
+// and a kept-alive connection may idle, the requests a kept-alive
+// connection may make, and the bytes of a request's body.
 struct ServerBounds {
   int threads = 64;
   int waitingConnections = 256;
+  int listenQueue = 256;
   int stallSeconds = 5;
   int idleSeconds = 2;
   int requestsPerConnection = 1000;
