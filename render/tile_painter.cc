@@ -11,8 +11,9 @@ namespace testgen {
 
 namespace {
 
-// As in a region: outlines one pixel thicker for every this many pixels of
-// a cell's side.
+// Outlines one pixel thicker for every this many pixels of a cell's side,
+// as in a region, and a pixel thicker than a region's wherever a cell is
+// more than a pixel: a map is looked at on a screen, from afar.
 constexpr int kScalePerMarkPixel = 6;
 
 Canvas framedTile(int width, int height, const Rect& picture) {
@@ -85,8 +86,9 @@ Canvas paintReducedTile(int width, int height, const Axis& rows, const Axis& col
 void outlineOnTile(Canvas& tile, const OccurrenceMarks& marks, const Axis& rows,
                    const Axis& columns) {
   const int scale = rows.pixelsPerCell();
-  marks.draw(tile, rows, columns, {0, 0, columns.pixels(), rows.pixels()},
-             1 + scale / kScalePerMarkPixel, scale >= kTileGridScale);
+  const int thickness = (scale > 1 ? 2 : 1) + scale / kScalePerMarkPixel;
+  marks.draw(tile, rows, columns, {0, 0, columns.pixels(), rows.pixels()}, thickness,
+             scale >= kTileGridScale);
 }
 
 }  // namespace testgen

@@ -244,7 +244,7 @@ function goToOccurrence(found) {
   if (state.highlight) state.highlight.remove();
   state.highlight = L.rectangle(
     [[-(found.row - 1), found.column - 1], [-(found.row - 1 + side), found.column - 1 + side]],
-    { color: '#000', weight: 2, fill: false, className: 'current-occurrence', interactive: false },
+    { color: '#00d000', weight: 3, fill: false, className: 'current-occurrence', interactive: false },
   ).addTo(state.map);
   $('current').innerHTML = `template ${found.template}, <span class="${found.orientation}">` +
     `${found.orientation}</span>, at row ${found.row}, column ${found.column}`;
