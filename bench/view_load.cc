@@ -151,6 +151,15 @@ int main(int argc, char** argv) {
   for (std::thread& thread : threads) thread.join();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Regions of more than a million bytes of occurrences (those of the
+  // quiet bands, where the all-ones template lies at every cell) apart.
+  constexpr size_t kLargeAnswer = 1 << 20;
+  std::vector<double> large;
+  std::vector<double> small;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    if (requests[i].tile) continue;
+    (requests[i].expectedSize > kLargeAnswer ? large : small).push_back(times[i]);
+  }
   std::vector<double> tiles;
   std::vector<double> regions;
   for (int c = 0; c < clients; ++c) {
@@ -163,6 +172,10 @@ int main(int argc, char** argv) {
               percentile(tiles, 0.99));
   std::printf("regions %zu median_ms %.2f p99_ms %.2f\n", regions.size(), percentile(regions, 0.5),
               percentile(regions, 0.99));
+  std::printf("large_regions %zu median_ms %.2f p99_ms %.2f\n", large.size(),
+              percentile(large, 0.5), percentile(large, 0.99));
+  std::printf("small_regions %zu median_ms %.2f p99_ms %.2f\n", small.size(),
+              percentile(small, 0.5), percentile(small, 0.99));
   // The slowest requests, on standard error, for a look at what they were.
   std::vector<size_t> order(requests.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
