@@ -37,7 +37,7 @@ std::optional<Drawing> Drawing::create(const FileHeader& header,
   // beginning, which in a path is the folder.
   const std::string sizes = ": " + describe(header);
   const int room =
-      (kMaxImageSide - 2 * layout->title.x + kTextScale) / (kGlyphAdvance * kTextScale);
+      (kMaxImageSide - 2 * layout->title.x) / kTextAdvance;
   const size_t nameRoom = std::max(static_cast<size_t>(room) - sizes.size(), kEllipsis.size() + 1);
   std::string title = std::string(name);
   if (title.size() > nameRoom) {
@@ -82,13 +82,13 @@ bool Drawing::occurrence(int k, Orientation orientation, int top, int left) {
 }
 
 const Canvas& Drawing::finish(const std::vector<OccurrenceCount>& counts) {
-  drawText(canvas_, layout_.title.x, layout_.title.y, title_, kInk, kTextScale);
+  drawText(canvas_, layout_.title.x, layout_.title.y, title_, kInk, kText);
 
   const int cell = layout_.stripCell;
   const int side = header_.side;
   for (size_t k = 1; k <= layout_.templates.size(); ++k) {
     const TemplatePlace& place = layout_.templates[k - 1];
-    drawText(canvas_, place.label.x, place.label.y, std::to_string(k), kInk, kTextScale);
+    drawText(canvas_, place.label.x, place.label.y, std::to_string(k), kInk, kText);
     canvas_.outline(framed({place.cells.x, place.cells.y, side * cell, side * cell}), kFrame,
                     index(Colour::kFrame));
   }

@@ -46,7 +46,7 @@ void drawLegend(Canvas& canvas, Point at, const std::vector<TemplateTally>& tall
                 const Axis& rows, const Axis& columns, int markLimit, bool region) {
   int y = at.y;
   auto line = [&](const std::string& text) {
-    drawText(canvas, at.x, y, text, kInk, kTextScale);
+    drawText(canvas, at.x, y, text, kInk, kText);
     y += kLineHeight;
   };
   line("Occurrences found");
@@ -59,7 +59,7 @@ void drawLegend(Canvas& canvas, Point at, const std::vector<TemplateTally>& tall
   constexpr int kHalfTurnedEnd = kUprightEnd + kFlagWidth + kCountWidth;
   const auto head = [&](std::string_view text, int end, ColourIndex colour) {
     const int start = end - static_cast<int>(text.size());
-    drawText(canvas, at.x + start * kGlyphAdvance * kTextScale, y, text, colour, kTextScale);
+    drawText(canvas, at.x + start * kTextAdvance, y, text, colour, kText);
   };
   head("k", kNumberWidth, kInk);
   head(kUprightHead, kUprightEnd, index(Colour::kUpright));

@@ -66,7 +66,7 @@ void OccurrenceMarks::draw(Canvas& canvas, const Axis& rows, const Axis& columns
                         .right = columns.contains(across.last)});
         if (numbered && rows.contains(down.first) && columns.contains(across.first)) {
           drawText(canvas, box.x + thickness + 1, box.y + thickness + 1, std::to_string(k), colour,
-                   1);
+                   TextSize::kSmall);
         }
       }
     }
