@@ -67,7 +67,7 @@ Drawing::Drawing(const FileHeader& header, Layout layout, std::string title, Vec
       density_(layout_.region ? std::nullopt
                               : std::make_optional<OccurrenceDensity>(layout_.rows, layout_.columns)),
       regionCounts_(static_cast<size_t>(header.templates)),
-      tinted_(static_cast<size_t>(header.templates)) {}
+      denseSamples_(static_cast<size_t>(header.templates)) {}
 
 void Drawing::templateLine(int k, int r, std::string_view digits) {
   if (layout_.templates.empty()) return;
@@ -99,42 +99,46 @@ Drawing::Wanted Drawing::occurrence(int k, Orientation orientation, int top, int
     ++(orientation == Orientation::kUpright ? count.upright : count.halfTurned);
   }
   if (only_ && *only_ != k) return wanted(k, orientation);
-  // Those outlined so far join the dense ones once there are too many.
+  // Those outlined so far join the dense ones once there are too many: dots
+  // in a region, where every one comes; the overview's map takes a sample
+  // of the lines from then on.
   if (marks_.full(k, orientation)) {
     for (const OccurrenceMarks::TopLeft& mark : marks_.kept(k, orientation)) {
       dense(orientation, mark.top, mark.left);
     }
   }
   if (marks_.add(k, orientation, top, left)) return Wanted::kAll;
-  // Too many to outline: shown where its middle cell lies, and in the
-  // overview only a sample of them past kDenseLimit.
-  dense(orientation, top, left);
-  if (layout_.region) return Wanted::kAll;
-  OccurrenceCount& tinted = tinted_[k - 1];
-  uint64_t& count = orientation == Orientation::kUpright ? tinted.upright : tinted.halfTurned;
-  return ++count > kDenseLimit ? Wanted::kSampled : Wanted::kAll;
+  if (layout_.region) {
+    dense(orientation, top, left);
+    return Wanted::kAll;
+  }
+  return Wanted::kDense;
 }
 
-bool Drawing::sampleLine(int line) const {
+Drawing::Wanted Drawing::denseSample(int k, Orientation orientation, int top, int left) {
+  dense(orientation, top, left, kDenseSampleLines);
+  OccurrenceCount& taken = denseSamples_[k - 1];
+  uint64_t& count = orientation == Orientation::kUpright ? taken.upright : taken.halfTurned;
+  return ++count > kDenseLimit ? Wanted::kMass : Wanted::kDense;
+}
+
+bool Drawing::massSampleLine(int line) const {
   // The sampled occurrences are those whose middle row is the first of a
   // sample's span.
   const int middle = line - header_.side + 1 + header_.side / 2;
-  return middle >= 1 && (middle - 1) % sampleSpan() == 0;
+  return middle >= 1 && (middle - 1) % massSpan() == 0;
 }
 
-void Drawing::sampledOccurrence(int, Orientation orientation, int top, int left) {
-  // It stands for the occurrences of as many lines of each pixel row as the
-  // pixel row has.
-  const int middle = top + header_.side / 2;
-  density_->add(orientation, {middle, middle + sampleSpan() - 1}, left + header_.side / 2,
-                layout_.rows.cellsPerPixel());
+void Drawing::massSample(int, Orientation orientation, int top, int left) {
+  dense(orientation, top, left, massSpan());
 }
 
-void Drawing::dense(Orientation orientation, int top, int left) {
+void Drawing::dense(Orientation orientation, int top, int left, int rows) {
   const int row = top + header_.side / 2;
   const int column = left + header_.side / 2;
   if (density_) {
-    density_->add(orientation, {row, row}, column);
+    // A sample stands for the rows from the last sample's on to its own.
+    density_->add(orientation, {row - rows + 1, row}, column);
     return;
   }
   // The middle cell's line is painted by now: it lies above the line that

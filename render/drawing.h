@@ -63,31 +63,39 @@ class Drawing {
   // Picture line `row` (1-based).
   void pictureLine(int row, std::string_view digits) { painter_.addLine(canvas_, row, digits); }
   // What a drawing wants of a template's occurrences in one orientation:
-  // every one; in the overview, past kDenseLimit tinted, only those that a
-  // sample of the lines completes (sampleLine()); or none at all.
-  enum class Wanted { kAll, kSampled, kNone };
-
-  // The occurrence of template k whose top left cell is (top, left). Returns
-  // what is wanted of template k in `orientation` from now on.
-  Wanted occurrence(int k, Orientation orientation, int top, int left);
-  // An occurrence that a sample line completed, standing for those of the
-  // lines up to the next sample line.
-  void sampledOccurrence(int k, Orientation orientation, int top, int left);
-  // Whether the finder's occurrences of `line`, those whose bottom row it
-  // is, are a sample. Lines of one pixel row in kSampleRows are.
-  bool sampleLine(int line) const;
+  // every one; in the overview, once there are too many to outline, those
+  // that a dense sample line completes, and past kDenseLimit of those, only
+  // those of the rarer mass sample lines; or none at all.
+  enum class Wanted { kAll, kDense, kMass, kNone };
 
   // What is wanted of template k's occurrences in `orientation` at first.
   Wanted wanted(int k, Orientation orientation) const;
 
+  // The occurrence of template k whose top left cell is (top, left), one of
+  // those wanted all. Returns what is wanted of template k in
+  // `orientation` from now on.
+  Wanted occurrence(int k, Orientation orientation, int top, int left);
+  // Whether the occurrences that `line` completes, those whose bottom row it
+  // is, are a dense sample, or a mass sample.
+  bool denseSampleLine(int line) const { return line % kDenseSampleLines == 0; }
+  bool massSampleLine(int line) const;
+  // An occurrence that a dense sample line completed, standing for those of
+  // the kDenseSampleLines rows up to its own; returns what is wanted of it
+  // from now on.
+  Wanted denseSample(int k, Orientation orientation, int top, int left);
+  // An occurrence that a mass sample line completed, standing for those of
+  // the rows from the last mass sample's on.
+  void massSample(int k, Orientation orientation, int top, int left);
+
   // Whether template k's occurrences in `orientation` are too many to mark.
   bool unmarked(int k, Orientation orientation) const { return marks_.unmarked(k, orientation); }
 
-  // In the overview, the occurrences of one template and orientation that
-  // are tinted one by one, past which only samples are; and how far apart
-  // the sampled pixel rows lie.
+  // Lines a dense sample stands for; in the overview, the dense samples of
+  // one template and orientation past which only mass samples are taken;
+  // and how far apart those lie, in pixel rows.
+  static constexpr int kDenseSampleLines = 16;
   static constexpr int kDenseLimit = 20000;
-  static constexpr int kSampleRows = 32;
+  static constexpr int kMassSampleRows = 64;
 
   // Completes the drawing; `counts[k - 1]` are template k's occurrences.
   const Canvas& finish(const std::vector<OccurrenceCount>& counts);
@@ -97,11 +105,12 @@ class Drawing {
           std::optional<int> only);
 
   OccurrenceCount& regionCount(int k) { return regionCounts_[k - 1]; }
-  // Shows an occurrence too many to outline: in the map, or as a dot on its
-  // middle cell in a region.
-  void dense(Orientation orientation, int top, int left);
-  // The lines that one sample stands for.
-  int sampleSpan() const { return layout_.rows.cellsPerPixel() * kSampleRows; }
+  // Shows an occurrence too many to outline, standing for those of `rows`
+  // rows up to its own: in the map, or as a dot on its middle cell in a
+  // region.
+  void dense(Orientation orientation, int top, int left, int rows = 1);
+  // The lines that one mass sample stands for.
+  int massSpan() const { return layout_.rows.cellsPerPixel() * kMassSampleRows; }
 
   FileHeader header_;
   Layout layout_;
@@ -112,9 +121,9 @@ class Drawing {
   OccurrenceMarks marks_;
   std::optional<OccurrenceDensity> density_;  // the overview's map
   // Per template, in a region, the occurrences that reach into it; in the
-  // overview, those tinted one by one.
+  // overview, the dense samples taken.
   std::vector<OccurrenceCount> regionCounts_;
-  std::vector<OccurrenceCount> tinted_;
+  std::vector<OccurrenceCount> denseSamples_;
 };
 
 }  // namespace testgen

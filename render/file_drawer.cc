@@ -16,6 +16,7 @@ void FileDrawer::header(const FileHeader& header) {
   for (int k = 1; k <= header.templates; ++k) {
     for (const Orientation orientation : {Orientation::kUpright, Orientation::kHalfTurned}) {
       wanted_.push_back(drawing_->wanted(k, orientation));
+      if (wanted_.back() == Drawing::Wanted::kAll) ++wantedAll_;
     }
   }
   columns_ = header.columns;
@@ -40,15 +41,15 @@ void FileDrawer::startFinder() {
   templateLines_.shrink_to_fit();
 }
 
-void FileDrawer::listSamples(bool sample) {
+void FileDrawer::listMass(bool sample) {
   for (int k = 1; k <= finder_->templates(); ++k) {
     for (const Orientation orientation : {Orientation::kUpright, Orientation::kHalfTurned}) {
-      if (wanted_[slot(k, orientation)] == Drawing::Wanted::kSampled) {
+      if (wanted_[slot(k, orientation)] == Drawing::Wanted::kMass) {
         finder_->setListed(k, orientation, sample);
       }
     }
   }
-  sampling_ = sample;
+  massListed_ = sample;
 }
 
 void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
@@ -57,7 +58,6 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
   drawing_->pictureLine(line, digits);
   if (!finder_) startFinder();
   // A change of what is listed applies from the next line that is fed.
-  const bool sample = anySampled_ && drawing_->sampleLine(line);
   if (line == firstListedLine_) {
     for (int k = 1; k <= finder_->templates(); ++k) {
       for (const Orientation orientation : {Orientation::kUpright, Orientation::kHalfTurned}) {
@@ -67,28 +67,45 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
     }
   } else if (line == lastListedLine_ + 1) {
     finder_->listAll(false);
-    anySampled_ = false;
-  } else if (sample != sampling_) {
-    listSamples(sample);
+    anyDense_ = false;
+    anyMass_ = false;
   }
+  // Mass samples are listed on their lines only, by a change of what is
+  // listed, which costs a pass over the columns: they are far apart. Dense
+  // samples stay listed, and the listing pauses on the lines between them
+  // once nothing is wanted all: a pause costs nothing.
+  const bool massSample = anyMass_ && drawing_->massSampleLine(line);
+  if (massSample != massListed_) listMass(massSample);
+  const bool denseSample = anyDense_ && drawing_->denseSampleLine(line);
+  finder_->pauseListing(wantedAll_ == 0 && !denseSample && !massSample);
+
   // The rest of a line's occurrences of one that has just become sampled or
-  // unwanted come all the same; it is unlisted once, and those of sampled
-  // ones count only on sample lines.
+  // unwanted come all the same; samples count only on their lines.
   for (const Occurrence& found : finder_->addLine(digits)) {
     Drawing::Wanted& wanted = wanted_[slot(found.k, found.orientation)];
-    if (wanted == Drawing::Wanted::kSampled) {
-      if (sampling_) {
-        drawing_->sampledOccurrence(found.k, found.orientation, found.row, found.column);
-      }
-      continue;
+    Drawing::Wanted next = wanted;
+    switch (wanted) {
+      case Drawing::Wanted::kAll:
+        next = drawing_->occurrence(found.k, found.orientation, found.row, found.column);
+        break;
+      case Drawing::Wanted::kDense:
+        if (denseSample) {
+          next = drawing_->denseSample(found.k, found.orientation, found.row, found.column);
+        }
+        break;
+      case Drawing::Wanted::kMass:
+        if (massSample) drawing_->massSample(found.k, found.orientation, found.row, found.column);
+        break;
+      case Drawing::Wanted::kNone:
+        break;
     }
-    if (wanted == Drawing::Wanted::kNone) continue;
-    const Drawing::Wanted next =
-        drawing_->occurrence(found.k, found.orientation, found.row, found.column);
     if (next == wanted) continue;
+    if (wanted == Drawing::Wanted::kAll) --wantedAll_;
     wanted = next;
-    finder_->setListed(found.k, found.orientation, false);
-    anySampled_ = anySampled_ || next == Drawing::Wanted::kSampled;
+    // Dense samples stay listed; mass samples are listed on their lines.
+    if (next != Drawing::Wanted::kDense) finder_->setListed(found.k, found.orientation, false);
+    anyDense_ = anyDense_ || next == Drawing::Wanted::kDense;
+    anyMass_ = anyMass_ || next == Drawing::Wanted::kMass;
   }
 }
 

@@ -52,8 +52,9 @@ class FileDrawer final : public FormatConsumer {
   static size_t slot(int k, Orientation orientation) {
     return 2 * static_cast<size_t>(k - 1) + (orientation == Orientation::kHalfTurned ? 1 : 0);
   }
-  // Lists the sampled templates and orientations on sample lines only.
-  void listSamples(bool sample);
+  // Lists the templates and orientations of mass samples on their lines
+  // only.
+  void listMass(bool sample);
 
   std::string name_;
   Extensions extensions_;
@@ -70,8 +71,10 @@ class FileDrawer final : public FormatConsumer {
   int32_t firstListedLine_ = 0;
   int32_t lastListedLine_ = 0;
   std::vector<Drawing::Wanted> wanted_;
-  bool anySampled_ = false;
-  bool sampling_ = false;  // whether the sampled ones are listed on the line at hand
+  int wantedAll_ = 0;   // the templates and orientations wanted all
+  bool anyDense_ = false;
+  bool anyMass_ = false;
+  bool massListed_ = false;  // whether those of mass samples are listed on the line at hand
 };
 
 }  // namespace testgen

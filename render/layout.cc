@@ -24,8 +24,9 @@ constexpr int kFrame = 1;        // round the picture and each template
 // time to write an image grows with its pixels, and at this height a
 // picture of the most rows still shows its bands, backgrounds and copies.
 constexpr int kOverviewWidth = 1000;
-constexpr int kOverviewHeight = 3000;
+constexpr int kOverviewHeight = 2000;
 constexpr int kLargestZoom = 16;
+constexpr int kLeastPictureHeight = 400;
 constexpr int kStripTemplateSide = 150;
 constexpr int kSmallestStripCell = 2;
 constexpr int kLargestStripCell = 12;
@@ -131,8 +132,10 @@ std::optional<Layout> layOutOverview(const FileHeader& header, int scale, std::s
   const Point legend{width - kMargin - legendWidth(false), top};
 
   const int pictureY = top + std::max(stripTall, legendTall) + kSectionGap + columnLabelsHeight();
-  const int heightRoom =
-      std::min(kOverviewHeight * scale, kMaxImageSide) - kMargin - kFrame - pictureY;
+  int heightRoom = std::min(kOverviewHeight * scale, kMaxImageSide) - kMargin - kFrame - pictureY;
+  // A strip of many rows beside a narrow picture may take most of that: the
+  // picture then has what the largest image leaves.
+  if (heightRoom < kLeastPictureHeight) heightRoom = kMaxImageSide - kMargin - kFrame - pictureY;
   // Cells are never taller than wide; when the rows do not fit, several
   // share a pixel.
   const CellSpan rowSpan{1, header.rows};

@@ -114,7 +114,7 @@ void drawLegend(Canvas& canvas, Point at, const std::vector<TemplateTally>& tall
     }
   }
   line(anyUnmarked ? "* more than " + std::to_string(facts.markLimit) +
-                         (facts.region ? " here" : "") + ": tinted, not outlined"
+                         (facts.region ? " here: dotted" : ": mapped") + ", not outlined"
                    : "");
   y += kLineHeight;
 

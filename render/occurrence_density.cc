@@ -14,33 +14,43 @@ OccurrenceDensity::OccurrenceDensity(const Axis& rows, const Axis& columns)
       firstRow_(rows.cells().first),
       firstColumn_(columns.cells().first),
       counts_(2 * static_cast<size_t>(width_) * static_cast<size_t>(height_), 0) {
-  // Looked up, not divided out, for each of the many occurrences.
+  // Looked up, not divided out, for each of the many occurrences: the places
+  // of each row and column, and the rows of each place.
+  const auto placesOf = [](const Axis& axis, int cell) {
+    const PixelSpan span = *axis.pixelsOf({cell, cell});
+    return std::pair<int, int>{span.begin / kMapShrink, (span.end - 1) / kMapShrink};
+  };
+  placeRows_.assign(static_cast<size_t>(height_), {0, -1});
   for (int row = rows.cells().first; row <= rows.cells().last; ++row) {
-    const int place = rows.pixelsOf({row, row})->begin / kMapShrink;
-    if (placeRows_.size() == static_cast<size_t>(place)) {
-      placeRows_.push_back(row - rows.cells().first);
+    const auto [first, last] = placesOf(rows, row);
+    const int r = row - firstRow_;
+    rowPlaces_.push_back({first, last});
+    for (int y = first; y <= last; ++y) {
+      if (placeRows_[y].last < placeRows_[y].first) placeRows_[y].first = r;
+      placeRows_[y].last = r;
     }
-    rowPlaces_.push_back(place);
   }
-  placeRows_.push_back(rows.cells().count());
   for (int column = columns.cells().first; column <= columns.cells().last; ++column) {
-    columnPlaces_.push_back(columns.pixelsOf({column, column})->begin / kMapShrink);
+    const auto [first, last] = placesOf(columns, column);
+    columnPlaces_.push_back({first, last});
   }
 }
 
-void OccurrenceDensity::add(Orientation orientation, CellSpan rows, int column, int weight) {
+void OccurrenceDensity::add(Orientation orientation, CellSpan rows, int column) {
   const int x = column - firstColumn_;
   const int first = std::max(rows.first - firstRow_, 0);
   const int last = std::min(rows.last - firstRow_, static_cast<int>(rowPlaces_.size()) - 1);
   if (x < 0 || x >= static_cast<int>(columnPlaces_.size()) || first > last) return;
   const size_t side = orientation == Orientation::kUpright ? 0 : 1;
-  const size_t place = static_cast<size_t>(columnPlaces_[x]);
-  // Each place that the rows reach takes the weight of as many of them as
-  // lie in it.
-  for (int y = rowPlaces_[first]; y <= rowPlaces_[last]; ++y) {
-    const int rowsHere = std::min(last, placeRows_[y + 1] - 1) - std::max(first, placeRows_[y]) + 1;
-    uint8_t& count = counts_[2 * (static_cast<size_t>(y) * width_ + place) + side];
-    count = static_cast<uint8_t>(std::min(255, count + weight * rowsHere));
+  // Each place that the rows reach counts as many of them as reach it.
+  for (int y = rowPlaces_[first].first; y <= rowPlaces_[last].last; ++y) {
+    const int rowsHere =
+        std::min(last, placeRows_[y].last) - std::max(first, placeRows_[y].first) + 1;
+    if (rowsHere <= 0) continue;
+    for (int place = columnPlaces_[x].first; place <= columnPlaces_[x].last; ++place) {
+      uint8_t& count = counts_[2 * (static_cast<size_t>(y) * width_ + place) + side];
+      count = static_cast<uint8_t>(std::min(255, count + rowsHere));
+    }
   }
   empty_ = false;
 }
@@ -53,9 +63,12 @@ void OccurrenceDensity::draw(Canvas& canvas, const Rect& area) const {
       const int upright = row[2 * x];
       const int halfTurned = row[2 * x + 1];
       if (upright == 0 && halfTurned == 0) continue;
-      const int height = std::min(kMapShrink, area.height - y * kMapShrink);
-      canvas.fill({area.x + x, area.y + y * kMapShrink, 1, height},
-                  denseColour(upright, halfTurned, cellsPerPlace_));
+      const ColourIndex colour = denseColour(upright, halfTurned, cellsPerPlace_);
+      const int top = area.y + y * kMapShrink;
+      const int bottom = std::min(top + kMapShrink, area.bottom());
+      for (int py = top; py < bottom; ++py) {
+        if (canvas.contains(area.x + x, py)) canvas.set(area.x + x, py, colour);
+      }
     }
   }
 }

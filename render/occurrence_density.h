@@ -1,5 +1,5 @@
 // Where the occurrences lie that are too many to outline. In the overview
-// they are counted in a map beside the picture, as wide as a quarter of it
+// they are counted in a map beside the picture, as wide as an eighth of it
 // and as high: each place of the map, one pixel wide and kMapShrink high,
 // stands for the cells of a square of kMapShrink x kMapShrink of the
 // picture's pixels, and takes the colour of the orientations whose
@@ -24,7 +24,7 @@ class OccurrenceDensity {
  public:
   // The side of the square of the picture's pixels a place of the map
   // stands for.
-  static constexpr int kMapShrink = 4;
+  static constexpr int kMapShrink = 8;
 
   // The map's width for a picture `pictureWidth` pixels wide.
   static int mapWidth(int pictureWidth) { return (pictureWidth + kMapShrink - 1) / kMapShrink; }
@@ -32,9 +32,9 @@ class OccurrenceDensity {
   // For a picture whose rows and columns the axes map onto its pixels.
   OccurrenceDensity(const Axis& rows, const Axis& columns);
 
-  // `weight` occurrences in `orientation` with their middle cell in
-  // `column` of each of `rows`; those off the axes are passed over.
-  void add(Orientation orientation, CellSpan rows, int column, int weight = 1);
+  // An occurrence in `orientation` with its middle cell in `column` of each
+  // of `rows`; those off the axes are passed over.
+  void add(Orientation orientation, CellSpan rows, int column);
 
   bool empty() const { return empty_; }
 
@@ -45,12 +45,16 @@ class OccurrenceDensity {
   int width_;
   int height_;
   int cellsPerPlace_;  // the most cells a place of the map stands for
-  // The place of each row and column of the axes along the map.
-  std::vector<int32_t> rowPlaces_;
-  std::vector<int32_t> columnPlaces_;
-  // The first row of each place of the map along the rows, and after them
-  // the number of rows.
-  std::vector<int32_t> placeRows_;
+  // The first and the last of something along an axis.
+  struct Range {
+    int first;
+    int last;
+  };
+  // The places of each row and column of the axes along the map, and the
+  // rows (from 0) of each place along the rows.
+  std::vector<Range> rowPlaces_;
+  std::vector<Range> columnPlaces_;
+  std::vector<Range> placeRows_;
   int firstRow_;
   int firstColumn_;
   // Per place of the map, the occurrences in each orientation (upright at

@@ -73,6 +73,7 @@ struct Rgb {
   uint8_t green;
   uint8_t blue;
   bool operator==(const Rgb&) const = default;
+  auto operator<=>(const Rgb&) const = default;
 };
 
 // The colour of every index.

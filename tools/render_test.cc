@@ -327,18 +327,30 @@ TEST(RenderTest, TemplatesFoundTooOftenAreTintedWhereTheyLie) {
   const std::optional<Drawn> drawn = draw(file);
   ASSERT_TRUE(drawn.has_value());
   const Layout& layout = drawn->layout;
-  // "1" is not outlined: its cells, in both orientations, are tinted in the
-  // colour of both over dark greys; "0" equals its half-turn, and its
-  // outlines show both orientations' colours.
+  // "1" is not outlined, and its cells keep their black; the map beside the
+  // picture shows where it lies, in both orientations, in the colours of
+  // both. "0" equals its half-turn, and its outlines show both
+  // orientations' colours.
   const Rgb upright = colourOf(index(Colour::kUpright));
   const Rgb halfTurned = colourOf(index(Colour::kHalfTurned));
   for (int r = 1; r <= kSide; ++r) {
     for (int c = 1; c <= kSide; ++c) {
-      if (zero(r, c)) continue;
-      ASSERT_EQ(drawn->cellColour(r, c), colourOf(index(Colour::kDenseBothDark)))
-          << "cell " << r << ", " << c;
+      if (!zero(r, c)) {
+        ASSERT_EQ(drawn->cellColour(r, c), kBlack) << "cell " << r << ", " << c;
+      }
     }
   }
+  const Rect& map = layout.map;
+  ASSERT_GT(map.width, 0);
+  EXPECT_EQ(map.height, layout.picture.height);
+  const std::set<Rgb> both = {colourOf(index(Colour::kDenseBothLight)),
+                              colourOf(index(Colour::kDenseBothMiddle)),
+                              colourOf(index(Colour::kDenseBothDark))};
+  int mapped = 0;
+  for (int y = map.y; y < map.bottom(); ++y) {
+    for (int x = map.x; x < map.right(); ++x) mapped += both.contains(drawn->image.at(x, y));
+  }
+  EXPECT_GE(mapped, map.width * map.height * 9 / 10);
   int outlined = 0;
   for (const int cell : {1, 41, 81}) {
     const PixelSpan ys = *layout.rows.pixelsOf({cell, cell});
