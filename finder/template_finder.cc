@@ -85,6 +85,7 @@ class TemplateFinder::Engine {
   int templates() const { return static_cast<int>(listed_.size()) / 2; }
   void setListed(int pattern, bool listed);
   bool listed(int pattern) const { return listed_[pattern]; }
+  void pauseListing(bool paused) { paused_ = paused; }
   std::span<const Occurrence> addLine(std::string_view digits);
   int32_t lines() const { return lines_; }
   uint64_t count(int pattern) const;
@@ -150,6 +151,7 @@ class TemplateFinder::Engine {
 
   std::vector<bool> listed_;
   uint64_t listedPatterns_ = 0;
+  bool paused_ = false;
   std::vector<Occurrence> found_;
 };
 
@@ -214,7 +216,7 @@ std::span<const Occurrence> TemplateFinder::Engine::addLine(std::string_view dig
     settledFrom_[column] = line + 1;
     setBit(listedSettled_, column, listsWhileSettled(column));
   });
-  if (listedPatterns_ != 0) list(line);
+  if (listedPatterns_ != 0 && !paused_) list(line);
   return found_;
 }
 
@@ -435,6 +437,8 @@ void TemplateFinder::listAll(bool listed) {
 void TemplateFinder::setListed(int k, Orientation orientation, bool listed) {
   engine_->setListed(patternOf(k, orientation), listed);
 }
+
+void TemplateFinder::pauseListing(bool paused) { engine_->pauseListing(paused); }
 
 bool TemplateFinder::listed(int k, Orientation orientation) const {
   return engine_->listed(patternOf(k, orientation));

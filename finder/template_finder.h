@@ -58,6 +58,11 @@ class TemplateFinder {
   void listAll(bool listed);
   void setListed(int k, Orientation orientation, bool listed);
   bool listed(int k, Orientation orientation) const;
+  // While paused, addLine() lists nothing, whatever is listed, and costs
+  // what counting costs; what is listed stays set for when listing resumes.
+  // Unlike a change of what is listed, a pause costs nothing, so that a
+  // caller can list on some lines only. It applies from the next line on.
+  void pauseListing(bool paused);
 
   // Feeds the next picture line, line 1 first: its M digits. Returns the
   // listed occurrences that this line completes, those whose bottom row it is

@@ -428,6 +428,35 @@ TEST_P(FinderListingTest, ListsSettledColumnsFromWhenAskedOn) {
   EXPECT_EQ(found, expected);
 }
 
+// Listing paused on all lines but every third: only the occurrences those
+// lines complete are listed, of what is listed, and all are still counted.
+TEST_P(FinderListingTest, ListsNothingWhilePaused) {
+  const Input in = busyInput();
+  const std::vector<Occurrence> all = plainOccurrences(in.templateLines, in.side, in.picture);
+  TemplateFinder finder(150, in.side, in.templateLines, GetParam());
+  finder.listAll(true);
+  finder.setListed(4, Orientation::kUpright, false);
+  std::vector<Occurrence> found;
+  for (int32_t line = 1; line <= static_cast<int32_t>(in.picture.size()); ++line) {
+    finder.pauseListing(line % 3 != 0);
+    const std::span<const Occurrence> completed = finder.addLine(in.picture[line - 1]);
+    found.insert(found.end(), completed.begin(), completed.end());
+  }
+  std::vector<Occurrence> expected;
+  for (const Occurrence& o : all) {
+    const bool unlisted = o.k == 4 && o.orientation == Orientation::kUpright;
+    if (!unlisted && (o.row + in.side - 1) % 3 == 0) expected.push_back(o);
+  }
+  ASSERT_GT(expected.size(), 10u);
+  EXPECT_EQ(found, expected);
+  for (int k = 1; k <= finder.templates(); ++k) {
+    const auto upright = std::count_if(all.begin(), all.end(), [&](const Occurrence& o) {
+      return o.k == k && o.orientation == Orientation::kUpright;
+    });
+    EXPECT_EQ(finder.count(k, Orientation::kUpright), static_cast<uint64_t>(upright)) << k;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, FinderListingTest, testing::ValuesIn(testedLevels()),
                          [](const auto& info) { return describe(info.param.vectors); });
 

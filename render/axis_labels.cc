@@ -61,7 +61,7 @@ void drawRowLabels(Canvas& canvas, const Axis& rows, const Rect& picture) {
     canvas.horizontalLine(tickX, y, kTickLength, index(Colour::kFrame));
     const std::string text = std::to_string(row);
     drawText(canvas, tickX - kTickGap - textWidthOf(static_cast<int>(text.size())),
-             y - kTextHeight / 2, text, kInk, kTextScale);
+             y - kTextHeight / 2, text, kInk, kText);
   }
 }
 
@@ -74,7 +74,7 @@ void drawColumnLabels(Canvas& canvas, const Axis& columns, const Rect& picture) 
     // Centred on its tick, unless that would take it past the image's edge.
     const int textWidth = textWidthOf(static_cast<int>(text.size()));
     const int left = std::min(x - textWidth / 2, canvas.width() - 1 - textWidth);
-    drawText(canvas, left, tickY - kTickGap - kTextHeight, text, kInk, kTextScale);
+    drawText(canvas, left, tickY - kTickGap - kTextHeight, text, kInk, kText);
   }
 }
 

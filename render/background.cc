@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -110,11 +111,50 @@ inline int differencesOfBlocks(const char* digits, int count, const char* patter
   }
   return blocks * kBlock;
 }
+
+[[gnu::target("avx512f,avx512bw,popcnt")]] int mismatchesAvx512(const char* digits, int count,
+                                                                int period) {
+  const int pairs = count - period;
+  int differing = 0;
+  int c = 0;
+  for (; c + 64 <= pairs; c += 64) {
+    const __m512i here = _mm512_loadu_si512(digits + c);
+    const __m512i on = _mm512_loadu_si512(digits + c + period);
+    differing += std::popcount(_mm512_cmpneq_epi8_mask(here, on));
+  }
+  return differing + mismatchesOf(digits + c, count - c, period);
+}
+
+[[gnu::target("avx512f,avx512bw")]] int differencesAvx512(const char* digits, int count,
+                                                          const char* pattern,
+                                                          const uint8_t* known, uint32_t* bits) {
+  // Two blocks at a time: the pattern repeats with the block.
+  const int blocks = count / kBlock;
+  alignas(64) char patternTwice[2 * kBlock];
+  alignas(64) uint8_t knownTwice[2 * kBlock];
+  std::memcpy(patternTwice, pattern, kBlock);
+  std::memcpy(patternTwice + kBlock, pattern, kBlock);
+  std::memcpy(knownTwice, known, kBlock);
+  std::memcpy(knownTwice + kBlock, known, kBlock);
+  const __m512i expectedBoth = _mm512_load_si512(patternTwice);
+  const __m512i knownBoth = _mm512_load_si512(knownTwice);
+  int b = 0;
+  for (; b + 2 <= blocks; b += 2) {
+    const __m512i block = _mm512_loadu_si512(digits + b * kBlock);
+    const uint64_t differs =
+        _mm512_test_epi8_mask(_mm512_xor_si512(block, expectedBoth), knownBoth);
+    bits[b] = static_cast<uint32_t>(differs);
+    bits[b + 1] = static_cast<uint32_t>(differs >> 32);
+  }
+  return b * kBlock +
+         differencesAvx2(digits + b * kBlock, count - b * kBlock, pattern, known, bits + b);
+}
 #endif
 
 // The kernels with the vectors of `vectors`.
 int mismatchesWith(VectorWidth vectors, const char* digits, int count, int period) {
 #if defined(__x86_64__)
+  if (vectors >= VectorWidth::kAvx512) return mismatchesAvx512(digits, count, period);
   if (vectors >= VectorWidth::kAvx2) return mismatchesAvx2(digits, count, period);
 #endif
   (void)vectors;
@@ -132,6 +172,9 @@ int onesWith(VectorWidth vectors, const char* digits, int count, uint16_t* ones)
 int differencesWith(VectorWidth vectors, const char* digits, int count, const char* pattern,
                     const uint8_t* known, uint32_t* bits) {
 #if defined(__x86_64__)
+  if (vectors >= VectorWidth::kAvx512) {
+    return differencesAvx512(digits, count, pattern, known, bits);
+  }
   if (vectors >= VectorWidth::kAvx2) return differencesAvx2(digits, count, pattern, known, bits);
 #endif
   (void)vectors;

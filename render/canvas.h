@@ -47,7 +47,10 @@ class Canvas {
   int width() const { return width_; }
   int height() const { return height_; }
 
+  bool contains(int x, int y) const { return x >= 0 && x < width_ && y >= 0 && y < height_; }
   ColourIndex at(int x, int y) const { return pixels_[offset(x, y)]; }
+  // REQUIRES: contains(x, y).
+  void set(int x, int y, ColourIndex colour) { pixels_[offset(x, y)] = colour; }
   const ColourIndex* row(int y) const { return pixels_.data() + offset(0, y); }
 
   void fill(const Rect& rect, ColourIndex colour);

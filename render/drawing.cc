@@ -30,14 +30,19 @@ Rect framed(const Rect& rect) {
 std::optional<Drawing> Drawing::create(const FileHeader& header,
                                        const std::optional<RegionRequest>& region,
                                        std::string_view name, VectorWidth vectors,
-                                       std::string* error) {
+                                       std::string* error, std::optional<int> only) {
+  if (only && (*only < 1 || *only > header.templates)) {
+    *error = "template " + std::to_string(*only) + " is not in the file, whose templates are 1:" +
+             std::to_string(header.templates);
+    return std::nullopt;
+  }
   std::optional<Layout> layout = layOut(header, region, error);
   if (!layout) return std::nullopt;
   // The title is "NAME: SIZES"; a name too long for the image loses its
   // beginning, which in a path is the folder.
   const std::string sizes = ": " + describe(header);
   const int room =
-      (kMaxImageSide - 2 * layout->title.x + kTextScale) / (kGlyphAdvance * kTextScale);
+      (kMaxImageSide - 2 * layout->title.x) / kTextAdvance;
   const size_t nameRoom = std::max(static_cast<size_t>(room) - sizes.size(), kEllipsis.size() + 1);
   std::string title = std::string(name);
   if (title.size() > nameRoom) {
@@ -46,18 +51,23 @@ std::optional<Drawing> Drawing::create(const FileHeader& header,
   title += sizes;
   layout->width =
       std::max(layout->width, 2 * layout->title.x + textWidthOf(static_cast<int>(title.size())));
-  return Drawing(header, std::move(*layout), region.has_value(), std::move(title), vectors);
+  return Drawing(header, std::move(*layout), std::move(title), vectors, only);
 }
 
-Drawing::Drawing(const FileHeader& header, Layout layout, bool region, std::string title,
-                 VectorWidth vectors)
+Drawing::Drawing(const FileHeader& header, Layout layout, std::string title, VectorWidth vectors,
+                 std::optional<int> only)
     : header_(header),
       layout_(std::move(layout)),
-      region_(region),
       title_(std::move(title)),
+      only_(only),
       canvas_(layout_.width, layout_.height),
       painter_(layout_.rows, layout_.columns, layout_.picture, vectors),
-      marks_(header.templates, header.side, region ? kRegionMarkLimit : kOverviewMarkLimit) {}
+      marks_(header.templates, header.side,
+             layout_.region ? kRegionMarkLimit : kOverviewMarkLimit),
+      density_(layout_.region ? std::nullopt
+                              : std::make_optional<OccurrenceDensity>(layout_.rows, layout_.columns)),
+      regionCounts_(static_cast<size_t>(header.templates)),
+      denseSamples_(static_cast<size_t>(header.templates)) {}
 
 void Drawing::templateLine(int k, int r, std::string_view digits) {
   if (layout_.templates.empty()) return;
@@ -70,25 +80,86 @@ void Drawing::templateLine(int k, int r, std::string_view digits) {
   }
 }
 
-bool Drawing::occurrence(int k, Orientation orientation, int top, int left) {
-  // Only those that reach into the drawn rows and columns are marked, and
-  // counted against the limit.
+Drawing::Wanted Drawing::wanted(int k, Orientation) const {
+  // Templates not shown are still counted in a region.
+  if (only_ && *only_ != k) return layout_.region ? Wanted::kAll : Wanted::kNone;
+  return Wanted::kAll;
+}
+
+Drawing::Wanted Drawing::occurrence(int k, Orientation orientation, int top, int left) {
+  // Only those that reach into the drawn rows and columns are counted,
+  // marked, and counted against the limit; the overview's reach them all.
   const int side = header_.side;
-  if (!layout_.rows.pixelsOf({top, top + side - 1}) ||
-      !layout_.columns.pixelsOf({left, left + side - 1})) {
-    return true;
+  if (layout_.region && (!layout_.rows.pixelsOf({top, top + side - 1}) ||
+                         !layout_.columns.pixelsOf({left, left + side - 1}))) {
+    return Wanted::kAll;
   }
-  return marks_.add(k, orientation, top, left);
+  if (layout_.region) {
+    OccurrenceCount& count = regionCount(k);
+    ++(orientation == Orientation::kUpright ? count.upright : count.halfTurned);
+  }
+  if (only_ && *only_ != k) return wanted(k, orientation);
+  // Those outlined so far join the dense ones once there are too many: dots
+  // in a region, where every one comes; the overview's map takes a sample
+  // of the lines from then on.
+  if (marks_.full(k, orientation)) {
+    for (const OccurrenceMarks::TopLeft& mark : marks_.kept(k, orientation)) {
+      dense(orientation, mark.top, mark.left);
+    }
+  }
+  if (marks_.add(k, orientation, top, left)) return Wanted::kAll;
+  if (layout_.region) {
+    dense(orientation, top, left);
+    return Wanted::kAll;
+  }
+  return Wanted::kDense;
+}
+
+Drawing::Wanted Drawing::denseSample(int k, Orientation orientation, int top, int left) {
+  dense(orientation, top, left, kDenseSampleLines);
+  OccurrenceCount& taken = denseSamples_[k - 1];
+  uint64_t& count = orientation == Orientation::kUpright ? taken.upright : taken.halfTurned;
+  return ++count > kDenseLimit ? Wanted::kMass : Wanted::kDense;
+}
+
+bool Drawing::massSampleLine(int line) const {
+  // The sampled occurrences are those whose middle row is the first of a
+  // sample's span.
+  const int middle = line - header_.side + 1 + header_.side / 2;
+  return middle >= 1 && (middle - 1) % massSpan() == 0;
+}
+
+void Drawing::massSample(int, Orientation orientation, int top, int left) {
+  dense(orientation, top, left, massSpan());
+}
+
+void Drawing::dense(Orientation orientation, int top, int left, int rows) {
+  const int row = top + header_.side / 2;
+  const int column = left + header_.side / 2;
+  if (density_) {
+    // A sample stands for the rows from the last sample's on to its own.
+    density_->add(orientation, {row - rows + 1, row}, column);
+    return;
+  }
+  // The middle cell's line is painted by now: it lies above the line that
+  // completes the occurrence.
+  const std::optional<PixelSpan> ys = layout_.rows.pixelsOf({row, row});
+  const std::optional<PixelSpan> xs = layout_.columns.pixelsOf({column, column});
+  if (!ys || !xs) return;
+  denseDot(canvas_,
+           {layout_.picture.x + xs->begin, layout_.picture.y + ys->begin, xs->end - xs->begin,
+            ys->end - ys->begin},
+           orientation);
 }
 
 const Canvas& Drawing::finish(const std::vector<OccurrenceCount>& counts) {
-  drawText(canvas_, layout_.title.x, layout_.title.y, title_, kInk, kTextScale);
+  drawText(canvas_, layout_.title.x, layout_.title.y, title_, kInk, kText);
 
   const int cell = layout_.stripCell;
   const int side = header_.side;
   for (size_t k = 1; k <= layout_.templates.size(); ++k) {
     const TemplatePlace& place = layout_.templates[k - 1];
-    drawText(canvas_, place.label.x, place.label.y, std::to_string(k), kInk, kTextScale);
+    drawText(canvas_, place.label.x, place.label.y, std::to_string(k), kInk, kText);
     canvas_.outline(framed({place.cells.x, place.cells.y, side * cell, side * cell}), kFrame,
                     index(Colour::kFrame));
   }
@@ -105,20 +176,38 @@ const Canvas& Drawing::finish(const std::vector<OccurrenceCount>& counts) {
     }
   }
   canvas_.outline(framed(picture), kFrame, index(Colour::kFrame));
-  marks_.draw(canvas_, layout_.rows, layout_.columns, picture, layout_.markThickness,
-              layout_.largeCells);
+  if (density_) {
+    density_->draw(canvas_, layout_.map);
+    canvas_.outline(framed(layout_.map), kFrame, index(Colour::kFrame));
+    constexpr std::string_view kCaption = "where * lie";
+    drawText(canvas_,
+             layout_.map.x + (layout_.map.width - textWidthOf(static_cast<int>(kCaption.size()))) / 2,
+             layout_.map.y - kFrame - kTextHeight - 2, kCaption, kInk, kText);
+  }
+  // Outlines on the lines between large cells, clear of the cells, unless
+  // one template alone is outlined, strongly.
+  const bool onGrid = layout_.largeCells && !only_;
+  marks_.draw(canvas_, layout_.rows, layout_.columns, picture,
+              {.thickness = layout_.markThickness,
+               .numbered = onGrid,
+               .onGrid = onGrid,
+               .only = only_});
   drawRowLabels(canvas_, layout_.rows, picture);
   drawColumnLabels(canvas_, layout_.columns, picture);
 
   std::vector<TemplateTally> tallies;
   for (int k = 1; k <= header_.templates; ++k) {
-    const OccurrenceCount count =
+    const OccurrenceCount file =
         k <= static_cast<int>(counts.size()) ? counts[k - 1] : OccurrenceCount{};
-    tallies.push_back({count.upright, count.halfTurned, marks_.unmarked(k, Orientation::kUpright),
-                       marks_.unmarked(k, Orientation::kHalfTurned)});
+    const OccurrenceCount shown = layout_.region ? regionCounts_[k - 1] : file;
+    tallies.push_back({shown.upright, shown.halfTurned, marks_.unmarked(k, Orientation::kUpright),
+                       marks_.unmarked(k, Orientation::kHalfTurned), file.upright,
+                       file.halfTurned});
   }
   drawLegend(canvas_, layout_.legend, tallies, layout_.rows, layout_.columns,
-             region_ ? kRegionMarkLimit : kOverviewMarkLimit, region_);
+             {.region = layout_.region,
+              .markLimit = layout_.region ? kRegionMarkLimit : kOverviewMarkLimit,
+              .only = only_});
   return canvas_;
 }
 

@@ -5,8 +5,11 @@
 //
 // The overview shows the templates in a strip across the top and the whole
 // picture below them, scaled to fit; a region shows a part of the picture
-// cell by cell. Either way each occurrence is outlined in the colour of its
-// orientation, unless its template has too many in that orientation.
+// cell by cell. Either way the cells that break their line's repeating
+// background stand out, and each occurrence is outlined in the colour of
+// its orientation, unless its template has too many in that orientation:
+// those are shown as a tint where they lie. A region's legend counts the
+// occurrences that reach into it, and the file's beside them.
 
 #ifndef RENDER_DRAWING_H_
 #define RENDER_DRAWING_H_
@@ -23,6 +26,7 @@
 #include "render/canvas.h"
 #include "render/layout.h"
 #include "render/legend.h"
+#include "render/occurrence_density.h"
 #include "render/occurrence_marks.h"
 #include "render/picture_painter.h"
 
@@ -41,15 +45,16 @@ class Drawing {
   static constexpr int kOverviewMarkLimit = 500;
   static constexpr int kRegionMarkLimit = 400;
 
-  // The overview when `region` is not given, otherwise the region; its
-  // title gives the file's `name` and sizes. Returns nothing, with the
-  // reason in `error`, for a region that lies outside the picture or is too
-  // large for an image.
+  // The overview unless `region` names rows or columns, otherwise the
+  // region; its title gives the file's `name` and sizes. With `only`, only
+  // that template's occurrences are outlined or tinted. Returns nothing,
+  // with the reason in `error`, for a region that lies outside the picture
+  // or is too large for an image, or a template the file does not have.
   // The picture is painted with the vectors of `vectors`.
   static std::optional<Drawing> create(const FileHeader& header,
                                        const std::optional<RegionRequest>& region,
                                        std::string_view name, VectorWidth vectors,
-                                       std::string* error);
+                                       std::string* error, std::optional<int> only = std::nullopt);
 
   const Layout& layout() const { return layout_; }
 
@@ -57,28 +62,68 @@ class Drawing {
   void templateLine(int k, int r, std::string_view digits);
   // Picture line `row` (1-based).
   void pictureLine(int row, std::string_view digits) { painter_.addLine(canvas_, row, digits); }
-  // The occurrence of template k whose top left cell is (top, left). Returns
-  // whether more occurrences of template k in `orientation` are still
-  // wanted: false once there are too many to mark.
-  bool occurrence(int k, Orientation orientation, int top, int left);
+  // What a drawing wants of a template's occurrences in one orientation:
+  // every one; in the overview, once there are too many to outline, those
+  // that a dense sample line completes, and past kDenseLimit of those, only
+  // those of the rarer mass sample lines; or none at all.
+  enum class Wanted { kAll, kDense, kMass, kNone };
+
+  // What is wanted of template k's occurrences in `orientation` at first.
+  Wanted wanted(int k, Orientation orientation) const;
+
+  // The occurrence of template k whose top left cell is (top, left), one of
+  // those wanted all. Returns what is wanted of template k in
+  // `orientation` from now on.
+  Wanted occurrence(int k, Orientation orientation, int top, int left);
+  // Whether the occurrences that `line` completes, those whose bottom row it
+  // is, are a dense sample, or a mass sample.
+  bool denseSampleLine(int line) const { return line % kDenseSampleLines == 0; }
+  bool massSampleLine(int line) const;
+  // An occurrence that a dense sample line completed, standing for those of
+  // the kDenseSampleLines rows up to its own; returns what is wanted of it
+  // from now on.
+  Wanted denseSample(int k, Orientation orientation, int top, int left);
+  // An occurrence that a mass sample line completed, standing for those of
+  // the rows from the last mass sample's on.
+  void massSample(int k, Orientation orientation, int top, int left);
 
   // Whether template k's occurrences in `orientation` are too many to mark.
   bool unmarked(int k, Orientation orientation) const { return marks_.unmarked(k, orientation); }
+
+  // Lines a dense sample stands for; in the overview, the dense samples of
+  // one template and orientation past which only mass samples are taken;
+  // and how far apart those lie, in pixel rows.
+  static constexpr int kDenseSampleLines = 16;
+  static constexpr int kDenseLimit = 20000;
+  static constexpr int kMassSampleRows = 64;
 
   // Completes the drawing; `counts[k - 1]` are template k's occurrences.
   const Canvas& finish(const std::vector<OccurrenceCount>& counts);
 
  private:
-  Drawing(const FileHeader& header, Layout layout, bool region, std::string title,
-          VectorWidth vectors);
+  Drawing(const FileHeader& header, Layout layout, std::string title, VectorWidth vectors,
+          std::optional<int> only);
+
+  OccurrenceCount& regionCount(int k) { return regionCounts_[k - 1]; }
+  // Shows an occurrence too many to outline, standing for those of `rows`
+  // rows up to its own: in the map, or as a dot on its middle cell in a
+  // region.
+  void dense(Orientation orientation, int top, int left, int rows = 1);
+  // The lines that one mass sample stands for.
+  int massSpan() const { return layout_.rows.cellsPerPixel() * kMassSampleRows; }
 
   FileHeader header_;
   Layout layout_;
-  bool region_;
   std::string title_;
+  std::optional<int> only_;
   Canvas canvas_;
   PicturePainter painter_;
   OccurrenceMarks marks_;
+  std::optional<OccurrenceDensity> density_;  // the overview's map
+  // Per template, in a region, the occurrences that reach into it; in the
+  // overview, the dense samples taken.
+  std::vector<OccurrenceCount> regionCounts_;
+  std::vector<OccurrenceCount> denseSamples_;
 };
 
 }  // namespace testgen

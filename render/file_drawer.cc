@@ -4,14 +4,21 @@
 
 namespace testgen {
 
-FileDrawer::FileDrawer(std::string name, std::optional<RegionRequest> region, Extensions extensions)
-    : name_(std::move(name)), extensions_(extensions), region_(std::move(region)) {}
+FileDrawer::FileDrawer(std::string name, std::optional<RegionRequest> region, Extensions extensions,
+                       std::optional<int> only)
+    : name_(std::move(name)), extensions_(extensions), region_(std::move(region)), only_(only) {}
 
 FileDrawer::~FileDrawer() = default;
 
 void FileDrawer::header(const FileHeader& header) {
-  drawing_ = Drawing::create(header, region_, name_, extensions_.vectors, &error_);
+  drawing_ = Drawing::create(header, region_, name_, extensions_.vectors, &error_, only_);
   if (!drawing_) return;
+  for (int k = 1; k <= header.templates; ++k) {
+    for (const Orientation orientation : {Orientation::kUpright, Orientation::kHalfTurned}) {
+      wanted_.push_back(drawing_->wanted(k, orientation));
+      if (wanted_.back() == Drawing::Wanted::kAll) ++wantedAll_;
+    }
+  }
   columns_ = header.columns;
   side_ = header.side;
   templateLines_.reserve(static_cast<size_t>(header.templates) * header.side);
@@ -34,6 +41,17 @@ void FileDrawer::startFinder() {
   templateLines_.shrink_to_fit();
 }
 
+void FileDrawer::listMass(bool sample) {
+  for (int k = 1; k <= finder_->templates(); ++k) {
+    for (const Orientation orientation : {Orientation::kUpright, Orientation::kHalfTurned}) {
+      if (wanted_[slot(k, orientation)] == Drawing::Wanted::kMass) {
+        finder_->setListed(k, orientation, sample);
+      }
+    }
+  }
+  massListed_ = sample;
+}
+
 void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
   if (!drawing_) return;
   // Painted first, while the reader has just brought the digits to hand.
@@ -46,20 +64,52 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
   if (line == firstListedLine_) {
     for (int k = 1; k <= finder_->templates(); ++k) {
       for (const Orientation orientation : {Orientation::kUpright, Orientation::kHalfTurned}) {
-        finder_->setListed(k, orientation, !drawing_->unmarked(k, orientation));
+        finder_->setListed(k, orientation,
+                           wanted_[slot(k, orientation)] == Drawing::Wanted::kAll);
       }
     }
   } else if (line == lastListedLine_ + 1) {
     finder_->listAll(false);
+    anyDense_ = false;
+    anyMass_ = false;
   }
-  // The rest of a line's occurrences of one that has just become too many
-  // come all the same; it is unlisted once.
-  for (const Occurrence& found : finder_->addLine(digits)) {
-    if (!drawing_->occurrence(found.k, found.orientation, linesBefore_ + found.row,
-                              found.column) &&
-        finder_->listed(found.k, found.orientation)) {
-      finder_->setListed(found.k, found.orientation, false);
+  // Mass samples are listed on their lines only, by a change of what is
+  // listed, which costs a pass over the columns: they are far apart. Dense
+  // samples stay listed, and the listing pauses on the lines between them
+  // once nothing is wanted all: a pause costs nothing.
+  const bool massSample = anyMass_ && drawing_->massSampleLine(line);
+  if (massSample != massListed_) listMass(massSample);
+  const bool denseSample = anyDense_ && drawing_->denseSampleLine(line);
+  finder_->pauseListing(wantedAll_ == 0 && !denseSample && !massSample);
+
+  // The rest of a line's occurrences of one that has just become sampled or
+  // unwanted come all the same; samples count only on their lines.
+  for (Occurrence found : finder_->addLine(digits)) {
+    found.row = static_cast<int32_t>(found.row + linesBefore_);
+    Drawing::Wanted& wanted = wanted_[slot(found.k, found.orientation)];
+    Drawing::Wanted next = wanted;
+    switch (wanted) {
+      case Drawing::Wanted::kAll:
+        next = drawing_->occurrence(found.k, found.orientation, found.row, found.column);
+        break;
+      case Drawing::Wanted::kDense:
+        if (denseSample) {
+          next = drawing_->denseSample(found.k, found.orientation, found.row, found.column);
+        }
+        break;
+      case Drawing::Wanted::kMass:
+        if (massSample) drawing_->massSample(found.k, found.orientation, found.row, found.column);
+        break;
+      case Drawing::Wanted::kNone:
+        break;
     }
+    if (next == wanted) continue;
+    if (wanted == Drawing::Wanted::kAll) --wantedAll_;
+    wanted = next;
+    // Dense samples stay listed; mass samples are listed on their lines.
+    if (next != Drawing::Wanted::kDense) finder_->setListed(found.k, found.orientation, false);
+    anyDense_ = anyDense_ || next == Drawing::Wanted::kDense;
+    anyMass_ = anyMass_ || next == Drawing::Wanted::kMass;
   }
 }
 

@@ -1,7 +1,9 @@
 // Draws a test file as the format's reader hands it over, with the search
 // for the templates running on the same picture lines: a FormatConsumer
 // that owns the drawing and the finder. Only the occurrences that the
-// drawing can mark are listed by the finder; all are counted.
+// drawing wants are listed by the finder: in the overview, those of a
+// template and orientation with too many to tint one by one only on the
+// sample lines; all are counted.
 
 #ifndef RENDER_FILE_DRAWER_H_
 #define RENDER_FILE_DRAWER_H_
@@ -24,11 +26,11 @@ namespace testgen {
 
 class FileDrawer final : public FormatConsumer {
  public:
-  // The overview when `region` is not given, otherwise the region; `name`
-  // goes into the title. The search and the painting use the vectors of
-  // `extensions`.
+  // The overview unless `region` names rows or columns, otherwise the
+  // region; `name` goes into the title; with `only`, that template alone is
+  // outlined. The search and the painting use the vectors of `extensions`.
   FileDrawer(std::string name, std::optional<RegionRequest> region,
-             Extensions extensions = processorExtensions());
+             Extensions extensions = processorExtensions(), std::optional<int> only = std::nullopt);
   ~FileDrawer() override;
 
   void header(const FileHeader& header) override;
@@ -36,7 +38,8 @@ class FileDrawer final : public FormatConsumer {
   void pictureLine(int32_t line, std::string_view digits) override;
 
   // Why nothing is drawn, once the header has come: the region does not lie
-  // within the picture or does not fit in an image. Empty otherwise.
+  // within the picture or does not fit in an image, or the file has no
+  // template `only`. Empty otherwise.
   const std::string& error() const { return error_; }
 
   // Completes the drawing of a valid file. REQUIRES: error() is empty and
@@ -51,10 +54,18 @@ class FileDrawer final : public FormatConsumer {
 
  private:
   void startFinder();
+  // What is wanted of template k in `orientation`, by its place in wanted_.
+  static size_t slot(int k, Orientation orientation) {
+    return 2 * static_cast<size_t>(k - 1) + (orientation == Orientation::kHalfTurned ? 1 : 0);
+  }
+  // Lists the templates and orientations of mass samples on their lines
+  // only.
+  void listMass(bool sample);
 
   std::string name_;
   Extensions extensions_;
   std::optional<RegionRequest> region_;
+  std::optional<int> only_;
   std::string error_;
   std::optional<Drawing> drawing_;
   std::vector<std::string> templateLines_;
@@ -65,6 +76,11 @@ class FileDrawer final : public FormatConsumer {
   // rows: the finder lists only while it is fed these.
   int32_t firstListedLine_ = 0;
   int32_t lastListedLine_ = 0;
+  std::vector<Drawing::Wanted> wanted_;
+  int wantedAll_ = 0;   // the templates and orientations wanted all
+  bool anyDense_ = false;
+  bool anyMass_ = false;
+  bool massListed_ = false;  // whether those of mass samples are listed on the line at hand
   // The line before the first one handed over: the finder counts its lines
   // from that one.
   int32_t linesBefore_ = 0;

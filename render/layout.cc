@@ -4,6 +4,7 @@
 
 #include "render/axis_labels.h"
 #include "render/legend.h"
+#include "render/occurrence_density.h"
 #include "render/text_style.h"
 
 namespace testgen {
@@ -13,6 +14,7 @@ namespace {
 constexpr int kMargin = 16;      // round the whole image
 constexpr int kSectionGap = 20;  // below the title and below the strip
 constexpr int kLegendGap = 32;   // between the picture and the legend
+constexpr int kMapGap = 16;      // between the picture and the map beside it
 constexpr int kFrame = 1;        // round the picture and each template
 
 // The overview draws a picture of many columns one pixel to a column and
@@ -22,8 +24,9 @@ constexpr int kFrame = 1;        // round the picture and each template
 // time to write an image grows with its pixels, and at this height a
 // picture of the most rows still shows its bands, backgrounds and copies.
 constexpr int kOverviewWidth = 1000;
-constexpr int kOverviewHeight = 3000;
+constexpr int kOverviewHeight = 2000;
 constexpr int kLargestZoom = 16;
+constexpr int kLeastPictureHeight = 400;
 constexpr int kStripTemplateSide = 150;
 constexpr int kSmallestStripCell = 2;
 constexpr int kLargestStripCell = 12;
@@ -45,7 +48,12 @@ std::string spanText(const CellSpan& span) {
 std::optional<CellSpan> regionSpan(const std::optional<CellSpan>& requested, int count,
                                    const char* what, std::string* error) {
   if (!requested) return CellSpan{1, count};
-  if (requested->first < 1 || requested->first > requested->last || requested->last > count) {
+  if (requested->first > requested->last) {
+    *error = std::string(what) + " " + spanText(*requested) + " are reversed: FIRST must not lie past LAST, as in " +
+             spanText({requested->last, requested->first});
+    return std::nullopt;
+  }
+  if (requested->first < 1 || requested->last > count) {
     *error = std::string(what) + " " + spanText(*requested) +
              " do not lie within the picture, whose " + what + " are 1:" + std::to_string(count);
     return std::nullopt;
@@ -77,23 +85,39 @@ int layOutStrip(int templates, int side, int cell, int room, int x, int y,
 
 // The overview: the title, then the strip with the legend on its right, then
 // the picture, as wide as its columns allow and as high as the rest of the
-// image leaves, with every row in it.
-Layout layOutOverview(const FileHeader& header) {
+// image leaves, with every row in it; `scale` times as wide and, within the
+// bound of any image, as high.
+std::optional<Layout> layOutOverview(const FileHeader& header, int scale, std::string* error) {
   const int templates = header.templates;
   const int side = header.side;
   const Point title{kMargin, kMargin};
   const int top = title.y + kTextHeight + kSectionGap;
 
-  const int columnZoom = std::clamp(kOverviewWidth / header.columns, 1, kLargestZoom);
+  const int plainZoom = std::clamp(kOverviewWidth / header.columns, 1, kLargestZoom);
+  const int columnZoom = plainZoom * scale;
   const Axis columns = Axis::enlarging({1, header.columns}, columnZoom);
   const int pictureX = kMargin + rowLabelsWidth(header.rows) + kFrame;
+  // The picture, then the map, each framed.
+  const auto besideWidth = [](int pictureWidth) {
+    return pictureWidth + kFrame + kMapGap + 2 * kFrame + OccurrenceDensity::mapWidth(pictureWidth);
+  };
+  const int widthRoom = kMaxImageSide - pictureX - kFrame - kMargin;
+  if (besideWidth(columns.pixels()) > widthRoom) {
+    int fits = 1;
+    while (besideWidth((fits + 1) * plainZoom * header.columns) <= widthRoom) ++fits;
+    *error = "an overview of " + std::to_string(header.columns) + " columns at scale " +
+             std::to_string(scale) + " does not fit in " + std::to_string(kMaxImageSide) + " x " +
+             std::to_string(kMaxImageSide) + " pixels; at most scale " +
+             std::to_string(fits) + " fits";
+    return std::nullopt;
+  }
   const int smallestBox = side * kSmallestStripCell + 2 * kFrame;
-  const int width = std::max(pictureX + columns.pixels() + kFrame + kMargin,
-                             2 * kMargin + smallestBox + kLegendGap + legendWidth());
+  const int width = std::max(pictureX + besideWidth(columns.pixels()) + kFrame + kMargin,
+                             2 * kMargin + smallestBox + kLegendGap + legendWidth(false));
 
   // The largest cells with which the strip is no higher than the legend
   // beside it; the smallest when none are.
-  const int stripRoom = width - 2 * kMargin - kLegendGap - legendWidth();
+  const int stripRoom = width - 2 * kMargin - kLegendGap - legendWidth(false);
   const int legendTall = legendHeight(templates);
   int stripCell = kSmallestStripCell;
   for (int cell = std::min(kStripTemplateSide / side, kLargestStripCell); cell > stripCell;
@@ -105,10 +129,13 @@ Layout layOutOverview(const FileHeader& header) {
   }
   std::vector<TemplatePlace> places;
   const int stripTall = layOutStrip(templates, side, stripCell, stripRoom, kMargin, top, &places);
-  const Point legend{width - kMargin - legendWidth(), top};
+  const Point legend{width - kMargin - legendWidth(false), top};
 
   const int pictureY = top + std::max(stripTall, legendTall) + kSectionGap + columnLabelsHeight();
-  const int heightRoom = kOverviewHeight - kMargin - kFrame - pictureY;
+  int heightRoom = std::min(kOverviewHeight * scale, kMaxImageSide) - kMargin - kFrame - pictureY;
+  // A strip of many rows beside a narrow picture may take most of that: the
+  // picture then has what the largest image leaves.
+  if (heightRoom < kLeastPictureHeight) heightRoom = kMaxImageSide - kMargin - kFrame - pictureY;
   // Cells are never taller than wide; when the rows do not fit, several
   // share a pixel.
   const CellSpan rowSpan{1, header.rows};
@@ -116,9 +143,11 @@ Layout layOutOverview(const FileHeader& header) {
                         ? Axis::enlarging(rowSpan, std::min(columnZoom, heightRoom / header.rows))
                         : Axis::reducing(rowSpan, (header.rows + heightRoom - 1) / heightRoom);
   const Rect picture{pictureX, pictureY, columns.pixels(), rows.pixels()};
+  const Rect map{picture.right() + kFrame + kMapGap + kFrame, pictureY,
+                 OccurrenceDensity::mapWidth(picture.width), picture.height};
   const int height = picture.bottom() + kFrame + kMargin;
-  return Layout{width,   height, title, stripCell, std::move(places), picture, rows,
-                columns, legend, 1,     false};
+  return Layout{false,   width, height, title,   stripCell, std::move(places), picture,
+                map,     rows,  columns, legend, 1,         false};
 }
 
 // A region: the title, then the picture's cells with the legend on their
@@ -135,7 +164,7 @@ std::optional<Layout> layOutRegion(const FileHeader& header, const RegionRequest
   const int pictureX = kMargin + rowLabelsWidth(rowSpan->last) + kFrame;
   const int pictureY = title.y + kTextHeight + kSectionGap + columnLabelsHeight();
   const int heightRoom = kMaxImageSide - kMargin - kFrame - pictureY;
-  const int widthRoom = kMaxImageSide - pictureX - kFrame - kLegendGap - legendWidth() - kMargin;
+  const int widthRoom = kMaxImageSide - pictureX - kFrame - kLegendGap - legendWidth(true) - kMargin;
 
   const int largest = std::min(heightRoom / rowSpan->count(), widthRoom / columnSpan->count());
   int scale = std::min(largest, kLargestChosenScale);
@@ -161,15 +190,17 @@ std::optional<Layout> layOutRegion(const FileHeader& header, const RegionRequest
   const Axis columns = Axis::enlarging(*columnSpan, scale);
   const Rect picture{pictureX, pictureY, columns.pixels(), rows.pixels()};
   const Point legend{picture.right() + kFrame + kLegendGap, picture.y};
-  const int width = legend.x + legendWidth() + kMargin;
+  const int width = legend.x + legendWidth(true) + kMargin;
   const int height = std::max(picture.bottom() + kFrame + kMargin,
                               legend.y + legendHeight(header.templates) + kMargin);
-  return Layout{width,
+  return Layout{true,
+                width,
                 height,
                 title,
                 0,
                 {},
                 picture,
+                {0, 0, 0, 0},
                 rows,
                 columns,
                 legend,
@@ -181,7 +212,9 @@ std::optional<Layout> layOutRegion(const FileHeader& header, const RegionRequest
 
 std::optional<Layout> layOut(const FileHeader& header, const std::optional<RegionRequest>& region,
                              std::string* error) {
-  if (!region) return layOutOverview(header);
+  if (!region || !region->isRegion()) {
+    return layOutOverview(header, region ? region->scale.value_or(1) : 1, error);
+  }
   return layOutRegion(header, *region, error);
 }
 

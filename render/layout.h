@@ -25,10 +25,14 @@ inline constexpr int kMaxRegionScale = 64;
 inline constexpr int kLargestChosenScale = 16;
 
 // A part of the picture drawn cell by cell, each cell a square of pixels.
+// A request that names neither rows nor columns is the overview instead,
+// enlarged `scale` times.
 struct RegionRequest {
   std::optional<CellSpan> rows;     // every row when not given
   std::optional<CellSpan> columns;  // every column when not given
   std::optional<int> scale;         // pixels per cell side; the largest that fits when not given
+
+  bool isRegion() const { return rows.has_value() || columns.has_value(); }
 };
 
 struct TemplatePlace {
@@ -37,6 +41,7 @@ struct TemplatePlace {
 };
 
 struct Layout {
+  bool region;  // a region, not the overview
   int width;
   int height;
   Point title;  // the top left of its line
@@ -49,6 +54,10 @@ struct Layout {
   // left and its column numbers above. The legend stands on the right of
   // the strip in the overview, and on the right of the picture in a region.
   Rect picture;
+  // In the overview, the map of where the occurrences too many to outline
+  // lie, right of the picture and as high (render/occurrence_density.h);
+  // empty in a region.
+  Rect map;
   Axis rows;
   Axis columns;
   Point legend;
@@ -58,9 +67,10 @@ struct Layout {
   bool largeCells;
 };
 
-// The overview when `region` is not given, otherwise the region. Returns
-// nothing, with the reason in `error`, for a region outside the picture or
-// one too large for the image.
+// The overview when `region` is not given or names no rows and no columns,
+// otherwise the region. Returns nothing, with the reason in `error`, for a
+// region outside the picture or reversed, or a region or an enlarged
+// overview too large for the image.
 std::optional<Layout> layOut(const FileHeader& header, const std::optional<RegionRequest>& region,
                              std::string* error);
 

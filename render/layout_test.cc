@@ -40,6 +40,8 @@ TEST(LayoutTest, EveryDrawingFitsItsBounds) {
        {100000, 1000, 20, 50},
        RegionRequest{CellSpan{6650, 6700}, CellSpan{1, 60}, {}}},
       {"a region of every column", {100000, 1000, 20, 50}, RegionRequest{CellSpan{1, 10}, {}, 3}},
+      {"the overview at scale 3", {100000, 1000, 20, 50}, RegionRequest{{}, {}, 3}},
+      {"test 06's overview at scale 2", {10000, 998, 15, 30}, RegionRequest{{}, {}, 2}},
       {"a region as large as fits at scale 1",
        {100000, 1000, 20, 50},
        RegionRequest{CellSpan{1, 3900}, {}, {}}},
@@ -59,9 +61,11 @@ TEST(LayoutTest, EveryDrawingFitsItsBounds) {
         << shape.name;
     EXPECT_EQ(layout->columns.cells(), region.columns.value_or(CellSpan{1, shape.header.columns}))
         << shape.name;
-    EXPECT_EQ(layout->templates.size(), shape.region ? 0u : size_t(shape.header.templates))
+    const bool isRegion = shape.region && shape.region->isRegion();
+    EXPECT_EQ(layout->region, isRegion) << shape.name;
+    EXPECT_EQ(layout->templates.size(), isRegion ? 0u : size_t(shape.header.templates))
         << shape.name;
-    const Rect legend{layout->legend.x, layout->legend.y, legendWidth(),
+    const Rect legend{layout->legend.x, layout->legend.y, legendWidth(layout->region),
                       legendHeight(shape.header.templates)};
     EXPECT_TRUE(inside(legend, image)) << shape.name;
     EXPECT_FALSE(overlap(legend, layout->picture)) << shape.name;
@@ -91,7 +95,13 @@ TEST(LayoutTest, ARegionOutsideThePictureOrTooLargeIsRefused) {
        "columns 0:10 do not lie within the picture, whose columns are 1:1000"},
       {"rows the wrong way round",
        {CellSpan{20, 10}, {}, {}},
-       "rows 20:10 do not lie within the picture, whose rows are 1:100000"},
+       "rows 20:10 are reversed: FIRST must not lie past LAST, as in 10:20"},
+      {"columns the wrong way round, past the last",
+       {{}, CellSpan{1200, 5}, {}},
+       "columns 1200:5 are reversed: FIRST must not lie past LAST, as in 5:1200"},
+      {"an overview too wide at the scale asked for",
+       {{}, {}, 5},
+       "an overview of 1000 columns at scale 5 does not fit in 4000 x 4000 pixels; at most scale 3 fits"},
       {"too many rows for one pixel a cell",
        {CellSpan{1, 5000}, CellSpan{1, 10}, {}},
        "a region of 5000 rows and 10 columns is too large to draw cell by cell;"},

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "render/font.h"
+#include "render/palette.h"
 #include "render/text_style.h"
 
 namespace testgen {
@@ -11,12 +12,22 @@ namespace testgen {
 namespace {
 
 // The table: the template's number, then each orientation's count with room
-// for the mark of one left unmarked.
+// for the mark of one left unoutlined; in a region the file's counts after
+// a gap.
 constexpr int kNumberWidth = 3;
-constexpr int kCountWidth = 11;
+constexpr int kCountWidth = 12;
 constexpr int kFlagWidth = 2;
-constexpr int kLegendCharacters = 34;  // the longest line, the scale of a region's rows
-constexpr int kLinesBesideTemplates = 8;
+constexpr int kFileGap = 2;
+constexpr int kTableWidth = kNumberWidth + 2 * (kCountWidth + kFlagWidth);
+constexpr int kRegionTableWidth = kTableWidth + kFileGap + 2 * kCountWidth;
+// The longest line of the keys, in characters, and the lines besides the
+// templates': the title, one or two heads, the note on unoutlined ones, a
+// gap, three keys, a gap, the two scales and two lines on the greys, and
+// the line of the one template shown.
+constexpr int kKeyCharacters = 44;
+constexpr int kLinesBesideTemplates = 15;
+// A key's swatch: this many characters wide, with a gap after it.
+constexpr int kSwatchCharacters = 2;
 
 std::string padded(const std::string& text, int width) {
   const int pad = width - static_cast<int>(text.size());
@@ -38,44 +49,94 @@ std::string scaleLine(const char* what, const Axis& axis) {
 
 }  // namespace
 
-int legendWidth() { return textWidthOf(kLegendCharacters); }
+int legendWidth(bool region) {
+  return textWidthOf(std::max(region ? kRegionTableWidth : kTableWidth, kKeyCharacters));
+}
 
 int legendHeight(int templates) { return (templates + kLinesBesideTemplates) * kLineHeight; }
 
 void drawLegend(Canvas& canvas, Point at, const std::vector<TemplateTally>& tallies,
-                const Axis& rows, const Axis& columns, int markLimit, bool region) {
+                const Axis& rows, const Axis& columns, const LegendFacts& facts) {
   int y = at.y;
-  auto line = [&](const std::string& text) {
-    drawText(canvas, at.x, y, text, kInk, kTextScale);
+  const auto text = [&](int column, std::string_view words, ColourIndex colour) {
+    drawText(canvas, at.x + column * kTextAdvance, y, words, colour, kText);
+  };
+  const auto line = [&](const std::string& words) {
+    text(0, words, kInk);
     y += kLineHeight;
   };
-  line("Occurrences found");
-
-  // The column heads, in the colours of their marks, are the key to them;
-  // each stands right-aligned over its counts.
-  constexpr std::string_view kUprightHead = "upright";
-  constexpr std::string_view kHalfTurnedHead = "half-turned";
+  // A right-aligned head ending at character `end`.
+  const auto head = [&](std::string_view words, int end, ColourIndex colour) {
+    text(end - static_cast<int>(words.size()), words, colour);
+  };
   constexpr int kUprightEnd = kNumberWidth + kCountWidth;  // in characters
   constexpr int kHalfTurnedEnd = kUprightEnd + kFlagWidth + kCountWidth;
-  const auto head = [&](std::string_view text, int end, ColourIndex colour) {
-    const int start = end - static_cast<int>(text.size());
-    drawText(canvas, at.x + start * kGlyphAdvance * kTextScale, y, text, colour, kTextScale);
-  };
+  constexpr int kFileUprightEnd = kTableWidth + kFileGap + kCountWidth;
+  constexpr int kFileHalfTurnedEnd = kFileUprightEnd + kCountWidth;
+
+  if (facts.region) {
+    line("Occurrences reaching into the region");
+    head("in the region", kHalfTurnedEnd, kInk);
+    head("in the file", kFileHalfTurnedEnd, kInk);
+    y += kLineHeight;
+  } else {
+    line("Occurrences in the file");
+  }
+  // The column heads, in the colours of the outlines, are the key to them.
   head("k", kNumberWidth, kInk);
-  head(kUprightHead, kUprightEnd, index(Colour::kUpright));
-  head(kHalfTurnedHead, kHalfTurnedEnd, index(Colour::kHalfTurned));
+  head("upright", kUprightEnd, index(Colour::kUpright));
+  head("half-turned", kHalfTurnedEnd, index(Colour::kHalfTurned));
+  if (facts.region) {
+    head("upright", kFileUprightEnd, index(Colour::kUpright));
+    head("half-turned", kFileHalfTurnedEnd, index(Colour::kHalfTurned));
+  }
   y += kLineHeight;
 
   bool anyUnmarked = false;
   for (size_t k = 1; k <= tallies.size(); ++k) {
     const TemplateTally& tally = tallies[k - 1];
     anyUnmarked = anyUnmarked || tally.uprightUnmarked || tally.halfTurnedUnmarked;
-    line(padded(std::to_string(k), kNumberWidth) + countCell(tally.upright, tally.uprightUnmarked) +
-         countCell(tally.halfTurned, tally.halfTurnedUnmarked));
+    std::string words = padded(std::to_string(k), kNumberWidth) +
+                        countCell(tally.upright, tally.uprightUnmarked) +
+                        countCell(tally.halfTurned, tally.halfTurnedUnmarked);
+    if (facts.region) {
+      words += std::string(kFileGap, ' ') + padded(std::to_string(tally.fileUpright), kCountWidth) +
+               padded(std::to_string(tally.fileHalfTurned), kCountWidth);
+    }
+    const bool shown = !facts.only || *facts.only == static_cast<int>(k);
+    line(words);
+    if (!shown) {
+      // Templates not shown are greyed.
+      y -= kLineHeight;
+      canvas.fill({at.x, y + kLineHeight / 2, textWidthOf(static_cast<int>(words.size())), 1},
+                  index(Colour::kFrame));
+      y += kLineHeight;
+    }
   }
-  line(anyUnmarked
-           ? "* more than " + std::to_string(markLimit) + (region ? " here" : "") + ": unmarked"
-           : "");
+  line(anyUnmarked ? "* more than " + std::to_string(facts.markLimit) +
+                         (facts.region ? " here: dotted" : ": mapped") + ", not outlined"
+                   : "");
+  y += kLineHeight;
+
+  // The keys: a swatch, then what it stands for.
+  const int swatch = textWidthOf(kSwatchCharacters) - 4;
+  const int swatchTop = kTextHeight / 4;
+  const int swatchHeight = kTextHeight / 2;
+  const auto key = [&](std::initializer_list<ColourIndex> colours, const std::string& words) {
+    const int part = swatch / static_cast<int>(colours.size());
+    int x = at.x;
+    for (const ColourIndex colour : colours) {
+      canvas.fill({x, y + swatchTop, part, swatchHeight}, colour);
+      x += part;
+    }
+    text(kSwatchCharacters + 1, words, kInk);
+    y += kLineHeight;
+  };
+  key({index(Colour::kBreak)}, "a cell that breaks the line's pattern");
+  key({index(Colour::kDenseUprightMiddle), index(Colour::kDenseHalfTurnedMiddle),
+       index(Colour::kDenseBothMiddle)},
+      facts.region ? "dots where * lie: upright, half, both" : "map of where * lie, deeper if more");
+  key({index(Colour::kUpright), index(Colour::kHalfTurned)}, "both orientations, same cells");
   y += kLineHeight;
   line(scaleLine("rows", rows));
   line(scaleLine("columns", columns));
@@ -83,8 +144,10 @@ void drawLegend(Canvas& canvas, Point at, const std::vector<TemplateTally>& tall
     line("white zeros only, black ones only,");
     line("grey both, darker with more ones");
   } else {
-    line("ones black, zeros white");
+    line("ones black, zeros white; breaks");
+    line("of the pattern dark or light red");
   }
+  if (facts.only) line("outlined: template " + std::to_string(*facts.only) + " only");
 }
 
 }  // namespace testgen

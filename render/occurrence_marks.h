@@ -6,6 +6,7 @@
 #ifndef RENDER_OCCURRENCE_MARKS_H_
 #define RENDER_OCCURRENCE_MARKS_H_
 
+#include <optional>
 #include <vector>
 
 #include "core/orientation.h"
@@ -13,6 +14,16 @@
 #include "render/canvas.h"
 
 namespace testgen {
+
+// How outlines are drawn.
+struct MarkStyle {
+  int thickness = 1;      // pixels, inside the occurrence's cells
+  bool numbered = false;  // the template's number inside the top left corner
+  // Edges one pixel wide on the lines between cells, the first pixel row and
+  // column of each cell, so that they cover none of the cells' own pixels.
+  bool onGrid = false;
+  std::optional<int> only;  // the one template whose outlines are drawn
+};
 
 class OccurrenceMarks {
  public:
@@ -27,18 +38,32 @@ class OccurrenceMarks {
 
   bool unmarked(int k, Orientation orientation) const { return list(k, orientation).unmarked; }
 
-  // Outlines every kept occurrence, `thickness` pixels wide, where the axes
-  // show it in `area`; edges of an occurrence that reaches past the axes are
-  // not drawn. When `numbered`, the template's number stands inside the top
-  // left corner of each outline that has one.
-  void draw(Canvas& canvas, const Axis& rows, const Axis& columns, const Rect& area, int thickness,
-            bool numbered) const;
-
- private:
+  // The top left cells of the occurrences kept of template k in
+  // `orientation`; once it is left unmarked, none.
   struct TopLeft {
     int top;
     int left;
+    auto operator<=>(const TopLeft&) const = default;
   };
+  const std::vector<TopLeft>& kept(int k, Orientation orientation) const {
+    return list(k, orientation).kept;
+  }
+  // Whether the next occurrence of template k in `orientation` leaves it
+  // unmarked.
+  bool full(int k, Orientation orientation) const {
+    const List& marks = list(k, orientation);
+    return !marks.unmarked && static_cast<int>(marks.kept.size()) == limit_;
+  }
+
+  // Outlines every kept occurrence where the axes show it in `area`, in the
+  // colour of its orientation; edges of an occurrence that reaches past the
+  // axes are not drawn. Where a template lies in both orientations on the
+  // same cells, as one equal to its own half-turn does, its outline is
+  // dashed in both colours.
+  void draw(Canvas& canvas, const Axis& rows, const Axis& columns, const Rect& area,
+            const MarkStyle& style) const;
+
+ private:
   struct List {
     std::vector<TopLeft> kept;
     bool unmarked = false;

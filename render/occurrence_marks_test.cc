@@ -27,7 +27,7 @@ TEST(OccurrenceMarksTest, PastTheLimitATemplateIsLeftUnmarkedInThatOrientation) 
   OccurrenceMarks only(1, 5, 1);
   only.add(1, Orientation::kUpright, 1, 1);
   only.add(1, Orientation::kUpright, 10, 10);
-  only.draw(canvas, axis, axis, {0, 0, 20, 20}, 1, false);
+  only.draw(canvas, axis, axis, {0, 0, 20, 20}, MarkStyle{});
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 20; ++x) ASSERT_EQ(canvas.at(x, y), kPaper) << x << ", " << y;
   }
@@ -41,7 +41,7 @@ TEST(OccurrenceMarksTest, EdgesPastTheAxesAreNotDrawn) {
   OccurrenceMarks marks(1, 5, 10);
   // Rows 8..12, above the first drawn row; columns 12..16.
   marks.add(1, Orientation::kUpright, 8, 12);
-  marks.draw(canvas, axis, axis, area, 1, false);
+  marks.draw(canvas, axis, axis, area, MarkStyle{});
   const ColourIndex upright = index(Colour::kUpright);
   const auto at = [&](int x, int y) { return canvas.at(area.x + x, area.y + y); };
   // Columns 12..16 are pixels 8..27, rows 10..12 pixels 0..11.
@@ -61,10 +61,72 @@ TEST(OccurrenceMarksTest, HalfTurnedMarksLieOverUprightOnes) {
   // Added in the other order, as a search may find them.
   marks.add(2, Orientation::kHalfTurned, 2, 2);
   marks.add(1, Orientation::kUpright, 2, 2);
-  marks.draw(canvas, axis, axis, {0, 0, 10, 10}, 1, false);
+  marks.draw(canvas, axis, axis, {0, 0, 10, 10}, MarkStyle{});
   EXPECT_EQ(canvas.at(1, 1), index(Colour::kHalfTurned));
   EXPECT_EQ(canvas.at(3, 3), index(Colour::kHalfTurned));
   EXPECT_EQ(canvas.at(2, 2), kPaper);
+}
+
+// A template equal to its own half-turn lies in both orientations on the
+// same cells: its outline shows both colours, dashed, on every edge.
+TEST(OccurrenceMarksTest, BothOrientationsOnTheSameCellsShowBothColours) {
+  const Axis axis = Axis::enlarging({1, 40}, 1);
+  Canvas canvas(40, 40);
+  OccurrenceMarks marks(1, 30, 10);
+  marks.add(1, Orientation::kUpright, 5, 5);
+  marks.add(1, Orientation::kHalfTurned, 5, 5);
+  marks.draw(canvas, axis, axis, {0, 0, 40, 40}, MarkStyle{});
+  const ColourIndex upright = index(Colour::kUpright);
+  const ColourIndex halfTurned = index(Colour::kHalfTurned);
+  struct Edge {
+    const char* name;
+    int x0, y0, dx, dy;
+  };
+  for (const Edge& edge : {Edge{"top", 4, 4, 1, 0}, Edge{"bottom", 4, 33, 1, 0},
+                           Edge{"left", 4, 4, 0, 1}, Edge{"right", 33, 4, 0, 1}}) {
+    int ups = 0, halves = 0;
+    for (int i = 0; i < 30; ++i) {
+      const ColourIndex shown = canvas.at(edge.x0 + i * edge.dx, edge.y0 + i * edge.dy);
+      ups += shown == upright;
+      halves += shown == halfTurned;
+    }
+    EXPECT_GE(ups, 8) << edge.name;
+    EXPECT_GE(halves, 8) << edge.name;
+    EXPECT_EQ(ups + halves, 30) << edge.name;
+  }
+}
+
+// On the grid, edges lie on the lines between cells, the first pixel row
+// and column of each cell and of the cell after the last, and leave every
+// other pixel of the cells alone; with a chosen template only its outlines
+// are drawn.
+TEST(OccurrenceMarksTest, OnTheGridOutlinesCoverNoCell) {
+  const Axis axis = Axis::enlarging({1, 10}, 8);
+  const Rect area{0, 0, 80, 80};
+  OccurrenceMarks marks(2, 3, 10);
+  marks.add(1, Orientation::kUpright, 2, 2);
+  marks.add(2, Orientation::kHalfTurned, 6, 6);
+  for (const bool onlyFirst : {false, true}) {
+    Canvas canvas(81, 81);
+    MarkStyle style;
+    style.thickness = 3;
+    style.onGrid = true;
+    if (onlyFirst) style.only = 1;
+    marks.draw(canvas, axis, axis, area, style);
+    // Template 1 covers cells 2..4: pixels 8..31, its edges on 8 and 32.
+    for (int y = 0; y < 81; ++y) {
+      for (int x = 0; x < 81; ++x) {
+        const bool gridLine = x % 8 == 0 || y % 8 == 0;
+        if (!gridLine) {
+          ASSERT_EQ(canvas.at(x, y), kPaper) << x << ", " << y;
+        }
+      }
+    }
+    EXPECT_EQ(canvas.at(8, 20), index(Colour::kUpright));
+    EXPECT_EQ(canvas.at(32, 20), index(Colour::kUpright));
+    EXPECT_EQ(canvas.at(20, 32), index(Colour::kUpright));
+    EXPECT_EQ(canvas.at(40, 52), onlyFirst ? kPaper : index(Colour::kHalfTurned));
+  }
 }
 
 }  // namespace

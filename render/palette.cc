@@ -21,6 +21,17 @@ std::array<Rgb, kPaletteSize> makeColours() {
   colours[index(Colour::kBreak)] = {230, 0, 90};
   colours[index(Colour::kBreakOne)] = {150, 0, 60};
   colours[index(Colour::kBreakZero)] = {255, 140, 185};
+  // The tints of dense occurrences: pale, middle and deep forms of the
+  // marks' orange and blue, and a violet where both orientations lie.
+  colours[index(Colour::kDenseUprightLight)] = {255, 215, 170};
+  colours[index(Colour::kDenseUprightMiddle)] = {175, 120, 70};
+  colours[index(Colour::kDenseUprightDark)] = {105, 50, 0};
+  colours[index(Colour::kDenseHalfTurnedLight)] = {175, 222, 255};
+  colours[index(Colour::kDenseHalfTurnedMiddle)] = {70, 125, 175};
+  colours[index(Colour::kDenseHalfTurnedDark)] = {0, 55, 105};
+  colours[index(Colour::kDenseBothLight)] = {222, 195, 255};
+  colours[index(Colour::kDenseBothMiddle)] = {135, 100, 180};
+  colours[index(Colour::kDenseBothDark)] = {65, 25, 110};
   return colours;
 }
 

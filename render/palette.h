@@ -14,7 +14,7 @@ namespace testgen {
 using ColourIndex = uint8_t;
 
 // The grey ramp takes indices 0 .. kGreySteps.
-inline constexpr int kGreySteps = 240;
+inline constexpr int kGreySteps = 236;
 inline constexpr ColourIndex kPaper = 0;         // white: the background, and zeros
 inline constexpr ColourIndex kInk = kGreySteps;  // black: ones, and text
 
@@ -30,8 +30,20 @@ enum class Colour : ColourIndex {
   kBreak,
   kBreakOne,
   kBreakZero,
+  // Where occurrences too many to outline lie, in each orientation and in
+  // both: tints of light, middle and dark greys, each about as light as
+  // the grey it tints.
+  kDenseUprightLight,
+  kDenseUprightMiddle,
+  kDenseUprightDark,
+  kDenseHalfTurnedLight,
+  kDenseHalfTurnedMiddle,
+  kDenseHalfTurnedDark,
+  kDenseBothLight,
+  kDenseBothMiddle,
+  kDenseBothDark,
 };
-inline constexpr int kPaletteSize = static_cast<int>(Colour::kBreakZero) + 1;
+inline constexpr int kPaletteSize = static_cast<int>(Colour::kDenseBothDark) + 1;
 static_assert(kPaletteSize <= 256);
 
 constexpr ColourIndex index(Colour colour) { return static_cast<ColourIndex>(colour); }
@@ -61,6 +73,7 @@ struct Rgb {
   uint8_t green;
   uint8_t blue;
   bool operator==(const Rgb&) const = default;
+  auto operator<=>(const Rgb&) const = default;
 };
 
 // The colour of every index.

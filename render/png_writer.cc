@@ -36,13 +36,14 @@ bool writeRows(png_structp png, png_infop info, const Canvas& canvas, const png_
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, colours, kPaletteSize);
   // Images of indexed colour gain nothing from filters. What a drawing
-  // repeats is mostly runs of one colour, which deflate's run-length
-  // strategy finds at less cost than its general search, and which it
-  // compresses better than that search at its fastest level: a drawing of a
-  // large file should cost little over reading it.
+  // repeats are runs of one colour and the rows of periodic backgrounds
+  // with their breaks, which deflate's general search at its fastest level
+  // finds at less cost than its run-length strategy takes for the runs
+  // alone, and compresses to about half: a drawing of a large file should
+  // cost little over reading it.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, Z_BEST_SPEED);
-  png_set_compression_strategy(png, Z_RLE);
+  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
   // Every index of a canvas lies in the palette; libpng would check each.
   png_set_check_for_invalid_index(png, 0);
   png_write_info(png, info);

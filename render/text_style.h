@@ -1,5 +1,5 @@
-// The one size of text in a drawing: the font at this scale, in lines this
-// far apart.
+// The one size of text in a drawing's titles, numbers and legend, in lines
+// this far apart.
 
 #ifndef RENDER_TEXT_STYLE_H_
 #define RENDER_TEXT_STYLE_H_
@@ -8,11 +8,12 @@
 
 namespace testgen {
 
-inline constexpr int kTextScale = 2;
-inline constexpr int kTextHeight = kGlyphHeight * kTextScale;
-inline constexpr int kLineHeight = kTextHeight + 3 * kTextScale;
+inline constexpr TextSize kText = TextSize::kNormal;
+inline constexpr int kTextHeight = textHeight(kText);
+inline constexpr int kTextAdvance = textAdvance(kText);
+inline constexpr int kLineHeight = kTextHeight + 3;
 // The width of `characters` characters.
-constexpr int textWidthOf(int characters) { return textWidth(characters, kTextScale); }
+constexpr int textWidthOf(int characters) { return textWidth(characters, kText); }
 
 }  // namespace testgen
 

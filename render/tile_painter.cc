@@ -49,16 +49,17 @@ Canvas paintEnlargedTile(int side, const Axis& rows, const Axis& columns,
     }
   }
   if (scale >= kTileDigitScale) {
-    const int textScale = scale / kTileDigitScale;
-    const int dx = (scale - kGlyphWidth * textScale) / 2;
-    const int dy = (scale - kGlyphHeight * textScale) / 2;
+    // The smaller size in cells too small for the other.
+    const TextSize size = scale >= 2 * kTileDigitScale ? TextSize::kNormal : TextSize::kSmall;
+    const int dx = (scale - textAdvance(size)) / 2;
+    const int dy = (scale - textHeight(size)) / 2;
     for (int32_t row = down.first; row <= down.last; ++row) {
       const std::string_view digits = line(row);
       for (int column = across.first; column <= across.last; ++column) {
         const char digit = digits[static_cast<size_t>(column - 1)];
         const std::string_view text(&digit, 1);
         drawText(tile, (column - across.first) * scale + dx, (row - down.first) * scale + dy, text,
-                 digit == '1' ? kPaper : kInk, textScale);
+                 digit == '1' ? kPaper : kInk, size);
       }
     }
   }
@@ -86,9 +87,12 @@ Canvas paintReducedTile(int width, int height, const Axis& rows, const Axis& col
 void outlineOnTile(Canvas& tile, const OccurrenceMarks& marks, const Axis& rows,
                    const Axis& columns) {
   const int scale = rows.pixelsPerCell();
+  // Cells with lines between them are outlined on those lines, as a
+  // region outlines them, numbered.
+  const bool onGrid = scale >= kTileGridScale;
   const int thickness = (scale > 1 ? 2 : 1) + scale / kScalePerMarkPixel;
-  marks.draw(tile, rows, columns, {0, 0, columns.pixels(), rows.pixels()}, thickness,
-             scale >= kTileGridScale);
+  marks.draw(tile, rows, columns, {0, 0, columns.pixels(), rows.pixels()},
+             {.thickness = thickness, .numbered = onGrid, .onGrid = onGrid, .only = std::nullopt});
 }
 
 }  // namespace testgen

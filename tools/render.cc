@@ -32,6 +32,7 @@ constexpr int kUsageError = 2;
 
 constexpr std::string_view kUsage =
     "usage: render FILE [-o OUT] [--rows FIRST:LAST] [--columns FIRST:LAST] [--scale Z]\n"
+    "              [--template K]\n"
     "\n"
     "Draws FILE, a test file of the template-search task, as a PNG image into\n"
     "OUT, by default FILE with \".png\" added. A FILE of \"-\" is standard input,\n"
@@ -42,33 +43,43 @@ constexpr std::string_view kUsage =
     "across the top, each with its number, and the legend beside them; below\n"
     "them the whole picture scaled to fit, each pixel white where the cells it\n"
     "stands for are all zeros, black where they are all ones, and grey where\n"
-    "they are both, darker the more ones; row and column numbers at the sides.\n"
-    "Every occurrence is outlined, orange when upright and blue when\n"
-    "half-turned; the legend counts each template's occurrences in both, and\n"
-    "marks with \"*\" those too many to outline (more than 500), which are\n"
-    "left unmarked.\n"
+    "they are both, darker the more ones; red where any of them breaks the\n"
+    "repeating background of its line (a checkerboard, a field of ones), as a\n"
+    "defect does; row and column numbers at the sides. --scale Z enlarges it\n"
+    "Z times, as far as an image's bounds allow.\n"
+    "Every occurrence is outlined, orange when upright, blue when half-turned,\n"
+    "dashed in both where both lie on the same cells; the legend counts each\n"
+    "template's occurrences in both, and marks with \"*\" those too many to\n"
+    "outline (more than 500), which are tinted where they lie instead.\n"
     "\n"
-    "A region, with --rows, --columns or --scale: those picture lines and\n"
-    "columns (numbered from 1, as search numbers them; all of them where not\n"
-    "given) cell by cell, each cell a square of Z x Z pixels, ones black and\n"
-    "zeros white, with the occurrences that reach into it outlined (unless\n"
-    "more than 400 of one template and orientation do).\n"
+    "A region, with --rows or --columns: those picture lines and columns\n"
+    "(numbered from 1, as search numbers them; all of them where not given)\n"
+    "cell by cell, each cell a square of Z x Z pixels, ones black and zeros\n"
+    "white, a cell that breaks its line's background dark or light red, with\n"
+    "the occurrences that reach into it outlined on the lines between the\n"
+    "cells (tinted when more than 400 of one template and orientation do);\n"
+    "its legend counts what reaches into the region, and the file's beside.\n"
+    "--template K outlines, strongly, template K's occurrences only.\n"
     "\n"
-    "An image is at most 4000 x 4000 pixels, an overview at most 3000 high.\n"
+    "An image is at most 4000 x 4000 pixels, an overview at most 3000 high\n"
+    "unless enlarged.\n"
     "It is written under a temporary name beside OUT and takes OUT's name once\n"
     "complete; when FILE is invalid or anything fails, no image is left\n"
     "behind.\n"
     "\n"
     "Exit status: 0 the image is written; 43 FILE is not a valid test file\n"
     "(with the message of validate); 2 an option is wrong, FILE cannot be\n"
-    "read, the region does not fit, or OUT cannot be written.\n"
+    "read, the region does not fit or is reversed, FILE has no template K, or\n"
+    "OUT cannot be written.\n"
     "\n"
     "Options:\n"
     "  -o, --output OUT      write the image to OUT\n"
     "  --rows FIRST:LAST     the picture lines of a region\n"
     "  --columns FIRST:LAST  the columns of a region\n"
     "  --scale Z             pixels per cell side in a region, 1 to 64; by\n"
-    "                        default the largest up to 16 that fits\n"
+    "                        default the largest up to 16 that fits; the\n"
+    "                        overview enlarged Z times\n"
+    "  --template K          outline template K only\n"
     "  -h, --help            print this text and exit with status 0\n"
     "  --version             print the version and exit with status 0\n"
     "  --                    take every later argument as FILE\n"
@@ -80,6 +91,7 @@ struct Options {
   std::string input;
   std::optional<std::string> output;
   std::optional<RegionRequest> region;
+  std::optional<int> only;  // the template that alone is outlined
 };
 
 // A whole number from 1 to `largest`, nothing else.
@@ -137,7 +149,7 @@ std::optional<int> parse(int argc, char** argv, Options& options, CheckedStandar
       value = argument.substr(equals + 1);
     }
     const bool known = name == "-o" || name == "--output" || name == "--rows" ||
-                       name == "--columns" || name == "--scale";
+                       name == "--columns" || name == "--scale" || name == "--template";
     if (!known) {
       printError(kTool, "unknown option \"" + std::string(argument) +
                             "\"; \"render --help\" tells the usage");
@@ -156,6 +168,16 @@ std::optional<int> parse(int argc, char** argv, Options& options, CheckedStandar
         return kUsageError;
       }
       options.output = std::string(*value);
+      continue;
+    }
+    if (name == "--template") {
+      options.only = positiveNumber(*value, kMaxTemplates);
+      if (!options.only) {
+        printError(kTool, "--template \"" + std::string(*value) +
+                              "\": expected a template's number from 1 to " +
+                              std::to_string(kMaxTemplates));
+        return kUsageError;
+      }
       continue;
     }
     RegionRequest& region = options.region ? *options.region : options.region.emplace();
@@ -222,7 +244,7 @@ int renderMain(int argc, char** argv) {
   }
 
   const std::string_view name = inputName(options.input);
-  FileDrawer drawer(titleName(options.input), options.region, *extensions);
+  FileDrawer drawer(titleName(options.input), options.region, *extensions, options.only);
   InputReader input;
   const InputResult result = input.read(options.input, &drawer);
   switch (reportInput(kTool, name, result)) {

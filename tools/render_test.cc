@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,7 @@ TEST(RenderTest, EachPixelIsGreyByTheShareOfOnesItStandsFor) {
     return scattered < 170;
   };
   MadeFile file;
-  file.templates = {zeros(2)};
+  file.templates = {zeros(8)};
   file.picture = pictureOf(kRows, 10, digit);
   const std::optional<Drawn> drawn = draw(file);
   ASSERT_TRUE(drawn.has_value());
@@ -287,8 +288,14 @@ TEST(RenderTest, PlantedCopiesAreOutlinedInTheColourOfTheirOrientation) {
       return layout.picture.x + (span.begin + span.end) / 2;
     };
     const auto expectOutline = [&](int top, int left, Colour colour) {
-      const PixelSpan ys = *layout.rows.pixelsOf({top, top + 3});
-      const PixelSpan xs = *layout.columns.pixelsOf({left, left + 3});
+      PixelSpan ys = *layout.rows.pixelsOf({top, top + 3});
+      PixelSpan xs = *layout.columns.pixelsOf({left, left + 3});
+      // Between large cells the outlines lie on the lines of the grid, the
+      // right and bottom edges on those of the next column and row.
+      if (layout.largeCells) {
+        ++ys.end;
+        ++xs.end;
+      }
       const int x = layout.picture.x;
       const int y = layout.picture.y;
       const std::string copy = std::string(view.name) + ": the copy at (" + std::to_string(top) +
@@ -309,7 +316,7 @@ TEST(RenderTest, PlantedCopiesAreOutlinedInTheColourOfTheirOrientation) {
   }
 }
 
-TEST(RenderTest, TemplatesFoundTooOftenAreLeftUnmarked) {
+TEST(RenderTest, TemplatesFoundTooOftenAreTintedWhereTheyLie) {
   // "1" lies on every cell but three, "0" on those three.
   constexpr int kSide = 100;
   static_assert(kSide * kSide > Drawing::kOverviewMarkLimit);
@@ -320,23 +327,55 @@ TEST(RenderTest, TemplatesFoundTooOftenAreLeftUnmarked) {
   const std::optional<Drawn> drawn = draw(file);
   ASSERT_TRUE(drawn.has_value());
   const Layout& layout = drawn->layout;
-  // No mark of "1" anywhere; "0" equals its half-turn, whose marks lie over
-  // the upright ones.
+  // "1" is not outlined, and its cells keep their black; the map beside the
+  // picture shows where it lies, in both orientations, in the colours of
+  // both. "0" equals its half-turn, and its outlines show both
+  // orientations' colours.
   const Rgb upright = colourOf(index(Colour::kUpright));
-  for (int y = 0; y < layout.picture.height; ++y) {
-    for (int x = 0; x < layout.picture.width; ++x) {
-      ASSERT_NE(drawn->image.at(layout.picture.x + x, layout.picture.y + y), upright)
-          << "pixel " << x << ", " << y;
+  const Rgb halfTurned = colourOf(index(Colour::kHalfTurned));
+  for (int r = 1; r <= kSide; ++r) {
+    for (int c = 1; c <= kSide; ++c) {
+      if (!zero(r, c)) {
+        ASSERT_EQ(drawn->cellColour(r, c), kBlack) << "cell " << r << ", " << c;
+      }
     }
   }
+  const Rect& map = layout.map;
+  ASSERT_GT(map.width, 0);
+  EXPECT_EQ(map.height, layout.picture.height);
+  const std::set<Rgb> both = {colourOf(index(Colour::kDenseBothLight)),
+                              colourOf(index(Colour::kDenseBothMiddle)),
+                              colourOf(index(Colour::kDenseBothDark))};
+  int mapped = 0;
+  for (int y = map.y; y < map.bottom(); ++y) {
+    for (int x = map.x; x < map.right(); ++x) mapped += both.contains(drawn->image.at(x, y));
+  }
+  EXPECT_GE(mapped, map.width * map.height * 9 / 10);
+  int outlined = 0;
   for (const int cell : {1, 41, 81}) {
-    const PixelSpan span = *layout.rows.pixelsOf({cell, cell});
-    EXPECT_EQ(drawn->image.at(layout.picture.x + span.begin, layout.picture.y + span.begin),
-              colourOf(index(Colour::kHalfTurned)))
+    const PixelSpan ys = *layout.rows.pixelsOf({cell, cell});
+    const PixelSpan xs = *layout.columns.pixelsOf({cell, cell});
+    std::set<std::tuple<int, int, int>> edge;
+    for (int x = xs.begin; x < xs.end; ++x) {
+      const Rgb shown = drawn->image.at(layout.picture.x + x, layout.picture.y + ys.begin);
+      edge.insert({shown.red, shown.green, shown.blue});
+      outlined += shown == upright;
+    }
+    EXPECT_TRUE(edge.contains({upright.red, upright.green, upright.blue})) << "cell " << cell;
+    EXPECT_TRUE(edge.contains({halfTurned.red, halfTurned.green, halfTurned.blue}))
         << "cell " << cell;
-    // Each zero breaks the field of ones.
+    // The zero breaks the field of ones.
     EXPECT_EQ(drawn->cellColour(cell, cell), colourOf(index(Colour::kBreakZero))) << "cell " << cell;
   }
+  // No other outline in orange: "1" has none.
+  int orange = 0;
+  for (int y = 0; y < layout.picture.height; ++y) {
+    for (int x = 0; x < layout.picture.width; ++x) {
+      orange += drawn->image.at(layout.picture.x + x, layout.picture.y + y) == upright;
+    }
+  }
+  EXPECT_LE(orange, 3 * 4 * layout.columns.pixelsPerCell());
+  EXPECT_GT(outlined, 0);
 }
 
 TEST(RenderTest, TheLargestPictureFitsTheBoundsOfAnImage) {
