@@ -6,6 +6,7 @@
 
 #include "render/background.h"
 #include "render/drawing.h"
+#include "render/palette.h"
 #include "render/region_drawing.h"
 #include "render/tile_painter.h"
 #include "view/row_search.h"
@@ -160,15 +161,17 @@ std::variant<std::string, TileFailure> overviewPng(const ServedFile& file) {
 }
 
 std::variant<std::string, TileFailure> templatePng(const ServedFile& file, int k, int scale) {
+  // As the overview's strip draws a template: a square a cell, ink for a
+  // one and paper for a zero.
   const int side = file.header().side;
-  const Axis cells = Axis::enlarging({1, side}, scale);
   const std::vector<std::string>& lines = file.summary().templateLines;
-  const Canvas canvas = paintEnlargedTile(
-      side * scale, cells, cells,
-      [&](int32_t row) {
-        return std::string_view(lines[static_cast<size_t>((k - 1) * side + row - 1)]);
-      },
-      processorExtensions().vectors);
+  Canvas canvas(side * scale, side * scale);
+  for (int r = 0; r < side; ++r) {
+    const std::string& line = lines[static_cast<size_t>((k - 1) * side + r)];
+    for (int c = 0; c < side; ++c) {
+      canvas.fill({c * scale, r * scale, scale, scale}, line[static_cast<size_t>(c)] == '1' ? kInk : kPaper);
+    }
+  }
   return encoded(canvas);
 }
 

@@ -50,7 +50,7 @@ inline constexpr int kOverviewHeight = 400;
 std::variant<std::string, TileFailure> overviewPng(const ServedFile& file);
 
 // Template k drawn cell by cell, `scale` pixels to a cell's side, as the
-// tiles draw the picture's cells. REQUIRES: 1 <= k <= K, scale >= 1.
+// overview's strip draws it. REQUIRES: 1 <= k <= K, scale >= 1.
 std::variant<std::string, TileFailure> templatePng(const ServedFile& file, int k, int scale);
 
 }  // namespace testgen
