@@ -30,11 +30,11 @@ class Query {
       bool isKnown = false;
       for (const std::string_view each : known) isKnown = isKnown || each == name;
       if (!isKnown) {
-        error_ = "unknown parameter " + jsonQuoted(name);
+        error_ = "unknown parameter " + jsonString(name);
         return;
       }
       if (parameters.count(name) > 1) {
-        error_ = "parameter " + jsonQuoted(name) + " given more than once";
+        error_ = "parameter " + jsonString(name) + " given more than once";
         return;
       }
     }
@@ -49,8 +49,6 @@ class Query {
   }
 
  private:
-  static std::string jsonQuoted(std::string_view text) { return jsonString(text); }
-
   const QueryParameters& parameters_;
   std::optional<std::string> error_;
 };

@@ -164,6 +164,8 @@ function openFile(file, place) {
     state.map.on('mousemove', (event) => showCell(event.latlng));
     buildTemplates(file);
   } else {
+    // The map was hidden while the set was shown: its size is taken anew.
+    state.map.invalidateSize();
     state.tiles.setUrl(tileUrl());
   }
   markChosen();
