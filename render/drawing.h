@@ -95,7 +95,7 @@ class Drawing {
   // and how far apart those lie, in pixel rows.
   static constexpr int kDenseSampleLines = 16;
   static constexpr int kDenseLimit = 20000;
-  static constexpr int kMassSampleRows = 64;
+  static constexpr int kMassSampleRows = 16;
 
   // Completes the drawing; `counts[k - 1]` are template k's occurrences.
   const Canvas& finish(const std::vector<OccurrenceCount>& counts);

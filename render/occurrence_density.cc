@@ -48,8 +48,8 @@ void OccurrenceDensity::add(Orientation orientation, CellSpan rows, int column) 
         std::min(last, placeRows_[y].last) - std::max(first, placeRows_[y].first) + 1;
     if (rowsHere <= 0) continue;
     for (int place = columnPlaces_[x].first; place <= columnPlaces_[x].last; ++place) {
-      uint8_t& count = counts_[2 * (static_cast<size_t>(y) * width_ + place) + side];
-      count = static_cast<uint8_t>(std::min(255, count + rowsHere));
+      uint16_t& count = counts_[2 * (static_cast<size_t>(y) * width_ + place) + side];
+      count = static_cast<uint16_t>(std::min(65535, count + rowsHere));
     }
   }
   empty_ = false;
@@ -58,7 +58,7 @@ void OccurrenceDensity::add(Orientation orientation, CellSpan rows, int column) 
 void OccurrenceDensity::draw(Canvas& canvas, const Rect& area) const {
   if (empty_) return;
   for (int y = 0; y < height_; ++y) {
-    const uint8_t* row = counts_.data() + 2 * static_cast<size_t>(y) * width_;
+    const uint16_t* row = counts_.data() + 2 * static_cast<size_t>(y) * width_;
     for (int x = 0; x < width_ && x < area.width; ++x) {
       const int upright = row[2 * x];
       const int halfTurned = row[2 * x + 1];

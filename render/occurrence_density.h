@@ -58,8 +58,8 @@ class OccurrenceDensity {
   int firstRow_;
   int firstColumn_;
   // Per place of the map, the occurrences in each orientation (upright at
-  // even places, half-turned after), up to 255.
-  std::vector<uint8_t> counts_;
+  // even places, half-turned after), up to 65535.
+  std::vector<uint16_t> counts_;
   bool empty_ = true;
 };
 
