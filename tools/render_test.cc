@@ -383,6 +383,26 @@ TEST(RenderTest, TemplatesFoundTooOftenAreTintedWhereTheyLie) {
   EXPECT_GT(outlined, 0);
 }
 
+// The map's samples take every phase of the rows: in lines of ones and
+// zeros by turns, upright occurrences end on odd lines only and half-turned
+// ones on even lines only, and both show down the whole map.
+TEST(RenderTest, TheMapSamplesEveryPhaseOfThePicturesRows) {
+  MadeFile file;
+  file.templates = {{"00", "11"}};
+  file.picture = pictureOf(6000, 40, [](int r, int) { return r % 2 == 1; });
+  const std::optional<Drawn> drawn = draw(file);
+  ASSERT_TRUE(drawn.has_value());
+  const Rect& map = drawn->layout.map;
+  const std::set<Rgb> both = {colourOf(index(Colour::kDenseBothLight)),
+                              colourOf(index(Colour::kDenseBothMiddle)),
+                              colourOf(index(Colour::kDenseBothDark))};
+  int mapped = 0;
+  for (int y = map.y; y < map.bottom(); ++y) {
+    for (int x = map.x; x < map.right(); ++x) mapped += both.contains(drawn->image.at(x, y));
+  }
+  EXPECT_GE(mapped, map.width * map.height * 9 / 10);
+}
+
 TEST(RenderTest, TheLargestPictureFitsTheBoundsOfAnImage) {
   MadeFile file;
   file.templates = {{"1"}};
