@@ -101,7 +101,7 @@ class Drawing {
   // pixel rows.
   static constexpr int kDenseSampleLines = 17;
   static constexpr int kDenseLimit = 20000;
-  static constexpr int kMassSampleRows = 16;
+  static constexpr int kMassSampleRows = 32;
 
   // Completes the drawing; `counts[k - 1]` are template k's occurrences.
   const Canvas& finish(const std::vector<OccurrenceCount>& counts);
