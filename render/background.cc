@@ -114,15 +114,32 @@ inline int differencesOfBlocks(const char* digits, int count, const char* patter
 
 [[gnu::target("avx512f,avx512bw,popcnt")]] int mismatchesAvx512(const char* digits, int count,
                                                                 int period) {
+  // Most lines have no flaw: the masks are or-ed first, which no chain of
+  // additions holds up, and counted only where any is set.
   const int pairs = count - period;
-  int differing = 0;
-  int c = 0;
-  for (; c + 64 <= pairs; c += 64) {
-    const __m512i here = _mm512_loadu_si512(digits + c);
-    const __m512i on = _mm512_loadu_si512(digits + c + period);
-    differing += std::popcount(_mm512_cmpneq_epi8_mask(here, on));
+  const int whole = pairs / 64 * 64;
+  uint64_t any = 0;
+  for (int c = 0; c < whole; c += 64) {
+    any |= _mm512_cmpneq_epi8_mask(_mm512_loadu_si512(digits + c),
+                                   _mm512_loadu_si512(digits + c + period));
   }
-  return differing + mismatchesOf(digits + c, count - c, period);
+  int differing = 0;
+  if (any != 0) {
+    int odd = 0;
+    int c = 0;
+    for (; c + 128 <= whole; c += 128) {
+      differing += std::popcount(_mm512_cmpneq_epi8_mask(
+          _mm512_loadu_si512(digits + c), _mm512_loadu_si512(digits + c + period)));
+      odd += std::popcount(_mm512_cmpneq_epi8_mask(_mm512_loadu_si512(digits + c + 64),
+                                                   _mm512_loadu_si512(digits + c + 64 + period)));
+    }
+    for (; c < whole; c += 64) {
+      differing += std::popcount(_mm512_cmpneq_epi8_mask(
+          _mm512_loadu_si512(digits + c), _mm512_loadu_si512(digits + c + period)));
+    }
+    differing += odd;
+  }
+  return differing + mismatchesOf(digits + whole, count - whole, period);
 }
 
 [[gnu::target("avx512f,avx512bw")]] int differencesAvx512(const char* digits, int count,

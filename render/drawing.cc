@@ -1,6 +1,7 @@
 #include "render/drawing.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "render/axis_labels.h"
@@ -23,6 +24,18 @@ std::string describe(const FileHeader& header) {
 
 Rect framed(const Rect& rect) {
   return {rect.x - kFrame, rect.y - kFrame, rect.width + 2 * kFrame, rect.height + 2 * kFrame};
+}
+
+}  // namespace
+
+namespace {
+
+// The smallest number from `least` on that shares no factor with any
+// period up to 8.
+int primeToPeriods(int least) {
+  int span = std::max(least, 1);
+  while (std::gcd(span, 2 * 3 * 5 * 7) != 1) ++span;
+  return span;
 }
 
 }  // namespace
@@ -60,6 +73,7 @@ Drawing::Drawing(const FileHeader& header, Layout layout, std::string title, Vec
       layout_(std::move(layout)),
       title_(std::move(title)),
       only_(only),
+      massSpan_(primeToPeriods(layout_.rows.cellsPerPixel() * kMassSampleRows)),
       canvas_(layout_.width, layout_.height),
       painter_(layout_.rows, layout_.columns, layout_.picture, vectors),
       marks_(header.templates, header.side,
@@ -116,21 +130,14 @@ Drawing::Wanted Drawing::occurrence(int k, Orientation orientation, int top, int
 }
 
 Drawing::Wanted Drawing::denseSample(int k, Orientation orientation, int top, int left) {
-  dense(orientation, top, left, kDenseSampleLines);
+  dense(orientation, top, left, linesOfSample(top, kDenseSampleLines));
   OccurrenceCount& taken = denseSamples_[k - 1];
   uint64_t& count = orientation == Orientation::kUpright ? taken.upright : taken.halfTurned;
   return ++count > kDenseLimit ? Wanted::kMass : Wanted::kDense;
 }
 
-bool Drawing::massSampleLine(int line) const {
-  // The sampled occurrences are those whose middle row is the first of a
-  // sample's span.
-  const int middle = line - header_.side + 1 + header_.side / 2;
-  return middle >= 1 && (middle - 1) % massSpan() == 0;
-}
-
 void Drawing::massSample(int, Orientation orientation, int top, int left) {
-  dense(orientation, top, left, massSpan());
+  dense(orientation, top, left, linesOfSample(top, massSpan_));
 }
 
 void Drawing::dense(Orientation orientation, int top, int left, int rows) {

@@ -77,25 +77,31 @@ class Drawing {
   Wanted occurrence(int k, Orientation orientation, int top, int left);
   // Whether the occurrences that `line` completes, those whose bottom row it
   // is, are a dense sample, or a mass sample.
-  bool denseSampleLine(int line) const { return line % kDenseSampleLines == 0; }
-  bool massSampleLine(int line) const;
+  // The picture's last line is a sample of both kinds, standing for the
+  // lines since the last sample.
+  bool denseSampleLine(int line) const {
+    return line % kDenseSampleLines == 0 || line == header_.rows;
+  }
+  bool massSampleLine(int line) const { return line % massSpan_ == 0 || line == header_.rows; }
   // An occurrence that a dense sample line completed, standing for those of
-  // the kDenseSampleLines rows up to its own; returns what is wanted of it
-  // from now on.
+  // the rows since the last sample's, up to its own; returns what is wanted
+  // of it from now on.
   Wanted denseSample(int k, Orientation orientation, int top, int left);
   // An occurrence that a mass sample line completed, standing for those of
-  // the rows from the last mass sample's on.
+  // the rows since the last mass sample's.
   void massSample(int k, Orientation orientation, int top, int left);
 
   // Whether template k's occurrences in `orientation` are too many to mark.
   bool unmarked(int k, Orientation orientation) const { return marks_.unmarked(k, orientation); }
 
-  // Lines a dense sample stands for; in the overview, the dense samples of
-  // one template and orientation past which only mass samples are taken;
-  // and how far apart those lie, in pixel rows.
-  static constexpr int kDenseSampleLines = 16;
+  // Lines a dense sample stands for, prime, so that the sample lines take
+  // every phase of a picture's rows whose period is shorter; in the
+  // overview, the dense samples of one template and orientation past which
+  // only mass samples are taken; and about how far apart those lie, in
+  // pixel rows.
+  static constexpr int kDenseSampleLines = 17;
   static constexpr int kDenseLimit = 20000;
-  static constexpr int kMassSampleRows = 64;
+  static constexpr int kMassSampleRows = 32;
 
   // Completes the drawing; `counts[k - 1]` are template k's occurrences.
   const Canvas& finish(const std::vector<OccurrenceCount>& counts);
@@ -109,13 +115,20 @@ class Drawing {
   // rows up to its own: in the map, or as a dot on its middle cell in a
   // region.
   void dense(Orientation orientation, int top, int left, int rows = 1);
-  // The lines that one mass sample stands for.
-  int massSpan() const { return layout_.rows.cellsPerPixel() * kMassSampleRows; }
+  // The lines since the last sample line, of a stride of `stride` lines,
+  // for which an occurrence with its top in `top` stands.
+  int linesOfSample(int top, int stride) const {
+    const int line = top + header_.side - 1;
+    return line % stride == 0 ? stride : line % stride;
+  }
 
   FileHeader header_;
   Layout layout_;
   std::string title_;
   std::optional<int> only_;
+  // The lines from one mass sample to the next: kMassSampleRows pixel rows,
+  // made prime to the periods of backgrounds, as kDenseSampleLines is.
+  int massSpan_;
   Canvas canvas_;
   PicturePainter painter_;
   OccurrenceMarks marks_;

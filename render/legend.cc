@@ -96,22 +96,18 @@ void drawLegend(Canvas& canvas, Point at, const std::vector<TemplateTally>& tall
   for (size_t k = 1; k <= tallies.size(); ++k) {
     const TemplateTally& tally = tallies[k - 1];
     anyUnmarked = anyUnmarked || tally.uprightUnmarked || tally.halfTurnedUnmarked;
-    std::string words = padded(std::to_string(k), kNumberWidth) +
+    // The one template shown is pointed at.
+    const bool chosen = facts.only && *facts.only == static_cast<int>(k);
+    std::string number = std::to_string(k);
+    if (chosen) number.insert(number.begin(), '>');
+    std::string words = padded(number, kNumberWidth) +
                         countCell(tally.upright, tally.uprightUnmarked) +
                         countCell(tally.halfTurned, tally.halfTurnedUnmarked);
     if (facts.region) {
       words += std::string(kFileGap, ' ') + padded(std::to_string(tally.fileUpright), kCountWidth) +
                padded(std::to_string(tally.fileHalfTurned), kCountWidth);
     }
-    const bool shown = !facts.only || *facts.only == static_cast<int>(k);
     line(words);
-    if (!shown) {
-      // Templates not shown are greyed.
-      y -= kLineHeight;
-      canvas.fill({at.x, y + kLineHeight / 2, textWidthOf(static_cast<int>(words.size())), 1},
-                  index(Colour::kFrame));
-      y += kLineHeight;
-    }
   }
   line(anyUnmarked ? "* more than " + std::to_string(facts.markLimit) +
                          (facts.region ? " here: dotted" : ": mapped") + ", not outlined"
@@ -132,7 +128,11 @@ void drawLegend(Canvas& canvas, Point at, const std::vector<TemplateTally>& tall
     text(kSwatchCharacters + 1, words, kInk);
     y += kLineHeight;
   };
-  key({index(Colour::kBreak)}, "a cell that breaks the line's pattern");
+  if (facts.region) {
+    key({index(Colour::kBreakOne), index(Colour::kBreakZero)}, "a cell that breaks its line's pattern");
+  } else {
+    key({index(Colour::kBreak), index(Colour::kBreaks)}, "a break of a line's pattern, several");
+  }
   key({index(Colour::kDenseUprightMiddle), index(Colour::kDenseHalfTurnedMiddle),
        index(Colour::kDenseBothMiddle)},
       facts.region ? "dots where * lie: upright, half, both" : "map of where * lie, deeper if more");

@@ -42,23 +42,43 @@ void OccurrenceDensity::add(Orientation orientation, CellSpan rows, int column) 
   const int last = std::min(rows.last - firstRow_, static_cast<int>(rowPlaces_.size()) - 1);
   if (x < 0 || x >= static_cast<int>(columnPlaces_.size()) || first > last) return;
   const size_t side = orientation == Orientation::kUpright ? 0 : 1;
-  // Each place that the rows reach counts as many of them as reach it.
-  for (int y = rowPlaces_[first].first; y <= rowPlaces_[last].last; ++y) {
-    const int rowsHere =
-        std::min(last, placeRows_[y].last) - std::max(first, placeRows_[y].first) + 1;
-    if (rowsHere <= 0) continue;
-    for (int place = columnPlaces_[x].first; place <= columnPlaces_[x].last; ++place) {
-      uint8_t& count = counts_[2 * (static_cast<size_t>(y) * width_ + place) + side];
-      count = static_cast<uint8_t>(std::min(255, count + rowsHere));
-    }
+  const Range places = columnPlaces_[x];
+  if (places.first == places.last && pending_.side == side && pending_.first == first &&
+      pending_.last == last && pending_.place == places.first) {
+    ++pending_.count;
+    return;
   }
+  flush();
+  if (places.first == places.last) {
+    pending_ = {side, first, last, places.first, 1};
+    return;
+  }
+  for (int place = places.first; place <= places.last; ++place) {
+    pending_ = {side, first, last, place, 1};
+    flush();
+  }
+}
+
+void OccurrenceDensity::flush() {
+  if (pending_.count == 0) return;
+  // Each place that the rows reach counts as many of them as reach it.
+  const Pending& p = pending_;
+  for (int y = rowPlaces_[p.first].first; y <= rowPlaces_[p.last].last; ++y) {
+    const int rowsHere =
+        std::min(p.last, placeRows_[y].last) - std::max(p.first, placeRows_[y].first) + 1;
+    if (rowsHere <= 0) continue;
+    uint16_t& count = counts_[2 * (static_cast<size_t>(y) * width_ + p.place) + p.side];
+    count = static_cast<uint16_t>(std::min(65535, count + rowsHere * p.count));
+  }
+  pending_.count = 0;
   empty_ = false;
 }
 
-void OccurrenceDensity::draw(Canvas& canvas, const Rect& area) const {
+void OccurrenceDensity::draw(Canvas& canvas, const Rect& area) {
+  flush();
   if (empty_) return;
   for (int y = 0; y < height_; ++y) {
-    const uint8_t* row = counts_.data() + 2 * static_cast<size_t>(y) * width_;
+    const uint16_t* row = counts_.data() + 2 * static_cast<size_t>(y) * width_;
     for (int x = 0; x < width_ && x < area.width; ++x) {
       const int upright = row[2 * x];
       const int halfTurned = row[2 * x + 1];

@@ -39,7 +39,7 @@ class OccurrenceDensity {
   bool empty() const { return empty_; }
 
   // Paints the map into `area`, as large as the map.
-  void draw(Canvas& canvas, const Rect& area) const;
+  void draw(Canvas& canvas, const Rect& area);
 
  private:
   int width_;
@@ -58,9 +58,21 @@ class OccurrenceDensity {
   int firstRow_;
   int firstColumn_;
   // Per place of the map, the occurrences in each orientation (upright at
-  // even places, half-turned after), up to 255.
-  std::vector<uint8_t> counts_;
+  // even places, half-turned after), up to 65535.
+  std::vector<uint16_t> counts_;
   bool empty_ = true;
+  // Occurrences of one orientation and the same rows in columns of one
+  // place, as a line's come one after another, added up before they are
+  // counted.
+  struct Pending {
+    size_t side = 0;
+    int first = 0;
+    int last = -1;
+    int place = -1;
+    int count = 0;
+  };
+  Pending pending_;
+  void flush();
 };
 
 // The colour of a map's pixel or a dot: by which orientations lie there and

@@ -17,8 +17,11 @@ std::array<Rgb, kPaletteSize> makeColours() {
   colours[index(Colour::kFrame)] = {150, 150, 150};
   colours[index(Colour::kGrid)] = {110, 110, 110};
   // Breaks in a crimson that neither the orange nor the blue of the marks
-  // nor any grey is mistaken for; a one of them dark, a zero light.
+  // nor any grey is mistaken for, and duller where many crowd a pixel, so
+  // that a lone break stands out of noise; a one of them dark, a zero
+  // light.
   colours[index(Colour::kBreak)] = {230, 0, 90};
+  colours[index(Colour::kBreaks)] = {140, 30, 75};
   colours[index(Colour::kBreakOne)] = {150, 0, 60};
   colours[index(Colour::kBreakZero)] = {255, 140, 185};
   // The tints of dense occurrences: pale, middle and deep forms of the

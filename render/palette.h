@@ -25,9 +25,10 @@ enum class Colour : ColourIndex {
   kFrame,                     // frames round the picture and the templates, ticks
   kGrid,                      // lines between cells of an enlarged picture
   // Cells that break the repeating background of their line: a pixel that
-  // stands for several cells, any of them such a break; a cell drawn on its
-  // own, a one and a zero.
+  // stands for several cells, one of them such a break, and one with more,
+  // as noise makes; a cell drawn on its own, a one and a zero.
   kBreak,
+  kBreaks,
   kBreakOne,
   kBreakZero,
   // Where occurrences too many to outline lie, in each orientation and in

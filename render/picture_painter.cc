@@ -28,8 +28,14 @@ void PicturePainter::addLine(Canvas& canvas, int row, std::string_view digits) {
   background_.addLine(digits);
   if (background_.anyBreak()) {
     const std::span<const uint32_t> bits = background_.breakBits();
-    if (broken_.size() != bits.size()) broken_.assign(bits.size(), 0);
-    for (size_t w = 0; w < bits.size(); ++w) broken_[w] |= bits[w];
+    if (broken_.size() != bits.size()) {
+      broken_.assign(bits.size(), 0);
+      brokenAgain_.assign(bits.size(), 0);
+    }
+    for (size_t w = 0; w < bits.size(); ++w) {
+      brokenAgain_[w] |= broken_[w] & bits[w];
+      broken_[w] |= bits[w];
+    }
     anyBroken_ = true;
   }
   // Counts of single bytes take a register of digits at once; they are
@@ -79,7 +85,7 @@ void PicturePainter::paintPixelRow(Canvas& canvas, const CellSpan& cells,
   recentLines_ = 0;
   if (anyBroken_) {
     // A cell drawn on its own shows its digit in the colour of a break; a
-    // pixel of several cells, any of them a break, the colour of breaks.
+    // pixel of several cells the colour of one break or of several.
     const int first = columns_.cells().first - 1;
     const int last = columns_.cells().last - 1;
     constexpr int kBits = Background::kBitsPerWord;
@@ -87,13 +93,16 @@ void PicturePainter::paintPixelRow(Canvas& canvas, const CellSpan& cells,
       for (uint32_t bits = broken_[w]; bits != 0; bits &= bits - 1) {
         const int column = w * kBits + std::countr_zero(bits);
         if (column < first || column > last) continue;
-        colours[column - first] =
-            summed > 1             ? index(Colour::kBreak)
-            : digits[column] == '1' ? index(Colour::kBreakOne)
-                                    : index(Colour::kBreakZero);
+        const bool again = (brokenAgain_[w] >> (column % kBits) & 1) != 0;
+        colours[column - first] = summed == 1             ? digits[column] == '1'
+                                                                ? index(Colour::kBreakOne)
+                                                                : index(Colour::kBreakZero)
+                                  : again                 ? index(Colour::kBreaks)
+                                                          : index(Colour::kBreak);
       }
     }
     std::fill(broken_.begin(), broken_.end(), 0);
+    std::fill(brokenAgain_.begin(), brokenAgain_.end(), 0);
     anyBroken_ = false;
   }
   const int width = columns_.pixelsPerCell();

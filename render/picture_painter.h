@@ -64,8 +64,10 @@ class PicturePainter {
   std::vector<ColourIndex> greyOfOnes_;  // by the ones among a pixel's cells
   Background background_;
   // The columns of the line where a cell of the pixel row breaks its line's
-  // background, as Background::breakBits() has them; and whether any does.
+  // background, as Background::breakBits() has them, and those where more
+  // than one does; and whether any does.
   std::vector<uint32_t> broken_;
+  std::vector<uint32_t> brokenAgain_;
   bool anyBroken_ = false;
 };
 

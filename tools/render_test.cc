@@ -8,8 +8,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <tuple>
 #include <string>
@@ -21,6 +23,7 @@
 #include "render/drawing.h"
 #include "render/layout.h"
 #include "render/palette.h"
+#include "render/text_style.h"
 #include "testing/program_run.h"
 #include "tools/messages.h"
 
@@ -169,7 +172,7 @@ TEST(RenderTest, EachPixelIsGreyByTheShareOfOnesItStandsFor) {
   ASSERT_GT(layout.rows.cellsPerPixel(), 2);
 
   // The cells that break their line's background: the lone digits of the
-  // last two bands.
+  // third and fourth bands.
   std::set<std::pair<int, int>> breaks;
   for (int r = 1; r <= kRows; ++r) {
     Background background;
@@ -188,16 +191,18 @@ TEST(RenderTest, EachPixelIsGreyByTheShareOfOnesItStandsFor) {
     for (int x = 0; x < layout.picture.width; ++x) {
       const CellSpan columns = layout.columns.cellsOf(x);
       int ones = 0;
-      bool broken = false;
+      int broken = 0;
       for (int r = rows.first; r <= rows.last; ++r) {
         for (int c = columns.first; c <= columns.last; ++c) {
           ones += digit(r, c) ? 1 : 0;
-          broken = broken || breaks.contains({r, c});
+          broken += breaks.contains({r, c}) ? 1 : 0;
         }
       }
       const Rgb shown = drawn->image.at(layout.picture.x + x, layout.picture.y + y);
-      if (broken) {
-        ASSERT_EQ(shown, colourOf(index(Colour::kBreak))) << "pixel " << x << ", " << y;
+      // One break in its own colour, several in a duller one.
+      if (broken > 0) {
+        ASSERT_EQ(shown, colourOf(index(broken == 1 ? Colour::kBreak : Colour::kBreaks)))
+            << "pixel " << x << ", " << y << ", " << broken << " breaks";
         ++brokenPixels;
         continue;
       }
@@ -378,6 +383,26 @@ TEST(RenderTest, TemplatesFoundTooOftenAreTintedWhereTheyLie) {
   EXPECT_GT(outlined, 0);
 }
 
+// The map's samples take every phase of the rows: in lines of ones and
+// zeros by turns, upright occurrences end on odd lines only and half-turned
+// ones on even lines only, and both show down the whole map.
+TEST(RenderTest, TheMapSamplesEveryPhaseOfThePicturesRows) {
+  MadeFile file;
+  file.templates = {{"00", "11"}};
+  file.picture = pictureOf(6000, 40, [](int r, int) { return r % 2 == 1; });
+  const std::optional<Drawn> drawn = draw(file);
+  ASSERT_TRUE(drawn.has_value());
+  const Rect& map = drawn->layout.map;
+  const std::set<Rgb> both = {colourOf(index(Colour::kDenseBothLight)),
+                              colourOf(index(Colour::kDenseBothMiddle)),
+                              colourOf(index(Colour::kDenseBothDark))};
+  int mapped = 0;
+  for (int y = map.y; y < map.bottom(); ++y) {
+    for (int x = map.x; x < map.right(); ++x) mapped += both.contains(drawn->image.at(x, y));
+  }
+  EXPECT_GE(mapped, map.width * map.height * 9 / 10);
+}
+
 TEST(RenderTest, TheLargestPictureFitsTheBoundsOfAnImage) {
   MadeFile file;
   file.templates = {{"1"}};
@@ -522,6 +547,20 @@ TEST(RenderTest, CommandLine) {
       {"rows past the picture",
        {input, "--rows", "2:3"},
        "render: " + input + ": rows 2:3 do not lie within the picture, whose rows are 1:2\n"},
+      {"rows reversed",
+       {input, "--rows", "2:1"},
+       "render: " + input + ": rows 2:1 are reversed: FIRST must not lie past LAST, as in 1:2\n"},
+      {"a template the file does not have",
+       {input, "--template", "2"},
+       "render: " + input + ": template 2 is not in the file, whose templates are 1:1\n"},
+      {"a template of no number",
+       {input, "--template", "x"},
+       "render: --template \"x\": expected a template's number from 1 to 20\n"},
+      {"an overview too wide at the scale asked for",
+       {input, "--scale", "64"},
+       "render: " + input +
+           ": an overview of 4 columns at scale 64 does not fit in 4000 x 4000 pixels; at most "
+           "scale 54 fits\n"},
   };
   for (const Case& c : cases) {
     const RunResult run = runRender(c.arguments);
@@ -530,6 +569,148 @@ TEST(RenderTest, CommandLine) {
     EXPECT_EQ(run.output, "") << c.name;
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"input"}) << c.name;
   }
+}
+
+// The backgrounds of the test files, each with a pair of breaks in a
+// picture of more rows than pixels: the pixels of the breaks take the
+// colour of a break, and no other pixel does; random digits have no
+// background, and keep their greys.
+TEST(RenderTest, OverviewsShowWhereThePictureBreaksItsBackground) {
+  constexpr int kRows = 9000;
+  constexpr int kColumns = 200;
+  const std::vector<std::pair<int, int>> breaks = {{4000, 57}, {4012, 57}, {8100, 190}};
+  const auto isBreak = [&](int r, int c) {
+    return std::find(breaks.begin(), breaks.end(), std::pair{r, c}) != breaks.end();
+  };
+  struct Background {
+    const char* name;
+    std::function<bool(int, int)> digit;
+  };
+  const Background backgrounds[] = {
+      {"a checkerboard", [](int r, int c) { return (r + c) % 2 == 0; }},
+      {"(r + c div 2) mod 2", [](int r, int c) { return (r + c / 2) % 2 == 1; }},
+      {"(r div 2 + c) mod 2", [](int r, int c) { return (r / 2 + c) % 2 == 1; }},
+      {"ones", [](int, int) { return true; }},
+  };
+  const Rgb breakColour = colourOf(index(Colour::kBreak));
+  for (const Background& background : backgrounds) {
+    MadeFile file;
+    file.templates = {zeros(8)};
+    file.picture = pictureOf(kRows, kColumns, [&](int r, int c) {
+      return background.digit(r, c) != isBreak(r, c);
+    });
+    const std::optional<Drawn> drawn = draw(file);
+    ASSERT_TRUE(drawn.has_value()) << background.name;
+    const Layout& layout = drawn->layout;
+    ASSERT_GT(layout.rows.cellsPerPixel(), 1) << background.name;
+    std::set<std::pair<int, int>> expected;
+    for (const auto& [r, c] : breaks) {
+      const PixelSpan xs = *layout.columns.pixelsOf({c, c});
+      for (int x = xs.begin; x < xs.end; ++x) expected.insert({x, layout.rows.pixelsOf({r, r})->begin});
+    }
+    std::set<std::pair<int, int>> shown;
+    for (int y = 0; y < layout.picture.height; ++y) {
+      for (int x = 0; x < layout.picture.width; ++x) {
+        const Rgb pixel = drawn->image.at(layout.picture.x + x, layout.picture.y + y);
+        if (pixel == breakColour) {
+          shown.insert({x, y});
+        } else {
+          ASSERT_EQ(pixel.red, pixel.green) << background.name << ", pixel " << x << ", " << y;
+        }
+      }
+    }
+    EXPECT_EQ(shown, expected) << background.name;
+  }
+
+  MadeFile noise;
+  noise.templates = {zeros(8)};
+  std::mt19937 random(5);
+  noise.picture = pictureOf(kRows, kColumns, [&](int, int) { return random() % 2 == 0; });
+  const std::optional<Drawn> drawn = draw(noise);
+  ASSERT_TRUE(drawn.has_value());
+  for (int y = 0; y < drawn->layout.picture.height; ++y) {
+    for (int x = 0; x < drawn->layout.picture.width; ++x) {
+      const Rgb pixel = drawn->image.at(drawn->layout.picture.x + x, drawn->layout.picture.y + y);
+      ASSERT_TRUE(pixel.red == pixel.green && pixel.green == pixel.blue)
+          << "random digits, pixel " << x << ", " << y;
+    }
+  }
+}
+
+// A region's legend counts what reaches into the region: two regions of
+// one file that hold different occurrences of a template differ in that
+// template's line of the legend where its counts in the region stand, and
+// not where the file's stand.
+TEST(RenderTest, ARegionsLegendCountsWhatLiesInTheRegion) {
+  MadeFile file;
+  file.templates = {{"1100", "0110", "0011", "0001"}};
+  file.picture = pictureOf(60, 60, [](int, int) { return false; });
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) file.picture[10 + a - 1][10 + b - 1] = file.templates[0][a][b];
+  }
+  const std::optional<Drawn> with =
+      draw(file, {"--rows", "5:20", "--columns", "5:20"}, RegionRequest{CellSpan{5, 20}, CellSpan{5, 20}, {}});
+  const std::optional<Drawn> without =
+      draw(file, {"--rows", "30:45", "--columns", "5:20"}, RegionRequest{CellSpan{30, 45}, CellSpan{5, 20}, {}});
+  ASSERT_TRUE(with && without);
+  ASSERT_EQ(with->layout.legend, without->layout.legend);
+  // Template 1's line is the fourth of the legend; the region's counts end
+  // at character 31, the file's after them.
+  const Point at = with->layout.legend;
+  const int top = at.y + 3 * kLineHeight;
+  const auto differs = [&](int fromCharacter, int toCharacter) {
+    for (int y = top; y < top + kLineHeight; ++y) {
+      for (int x = at.x + fromCharacter * kTextAdvance; x < at.x + toCharacter * kTextAdvance; ++x) {
+        if (with->image.at(x, y) != without->image.at(x, y)) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(differs(3, 31));
+  EXPECT_FALSE(differs(31, 57));
+}
+
+// With --template K only template K's occurrences are outlined, and in a
+// region at full strength, over the cells' edges.
+TEST(RenderTest, ATemplateChosenAloneIsOutlined) {
+  MadeFile file;
+  file.templates = {{"1100", "0110", "0011", "0001"}, {"1011", "1000", "1000", "0000"}};
+  file.picture = pictureOf(40, 40, [](int, int) { return false; });
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) {
+      file.picture[5 + a - 1][7 + b - 1] = file.templates[0][a][b];
+      file.picture[20 + a - 1][25 + b - 1] = file.templates[1][a][b];
+    }
+  }
+  const RegionRequest region{CellSpan{1, 40}, CellSpan{1, 40}, 12};
+  const std::optional<Drawn> drawn =
+      draw(file, {"--rows", "1:40", "--columns", "1:40", "--scale", "12", "--template", "2"}, region);
+  ASSERT_TRUE(drawn.has_value());
+  const Layout& layout = drawn->layout;
+  const auto leftEdge = [&](int top, int left) {
+    const PixelSpan ys = *layout.rows.pixelsOf({top + 1, top + 1});
+    const PixelSpan xs = *layout.columns.pixelsOf({left, left});
+    return drawn->image.at(layout.picture.x + xs.begin + 1, layout.picture.y + (ys.begin + ys.end) / 2);
+  };
+  const Rgb upright = colourOf(index(Colour::kUpright));
+  EXPECT_EQ(leftEdge(20, 25), upright);
+  EXPECT_NE(leftEdge(5, 7), upright);
+}
+
+// --scale enlarges the overview: its picture is that many times as wide,
+// and no lower.
+TEST(RenderTest, ScaleEnlargesTheOverview) {
+  MadeFile file;
+  file.templates = {zeros(2)};
+  file.picture = pictureOf(3000, 400, [](int r, int c) { return (r + c) % 3 == 0; });
+  const std::optional<Drawn> plain = draw(file);
+  const std::optional<Drawn> twice = draw(file, {"--scale", "2"}, RegionRequest{{}, {}, 2});
+  ASSERT_TRUE(plain && twice);
+  EXPECT_FALSE(twice->layout.region);
+  EXPECT_EQ(twice->layout.picture.width, 2 * plain->layout.picture.width);
+  EXPECT_GT(twice->layout.picture.height, plain->layout.picture.height);
+  EXPECT_EQ(twice->image.width, twice->layout.width);
+  EXPECT_LE(twice->image.height, kMaxImageSide);
 }
 
 }  // namespace
