@@ -15,8 +15,9 @@ namespace testgen {
 std::variant<std::string, RegionRefused, ImageFailure> drawRegionPng(const FileAtHand& file,
                                                                      std::string_view name,
                                                                      const RegionRequest& region,
-                                                                     Extensions extensions) {
-  FileDrawer drawer(std::string(name), region, extensions);
+                                                                     Extensions extensions,
+                                                                     std::optional<int> only) {
+  FileDrawer drawer(std::string(name), region, extensions, only);
   drawer.header(file.header);
   if (!drawer.error().empty()) return RegionRefused{drawer.error()};
   const int side = file.header.side;

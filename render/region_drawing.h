@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,10 +40,11 @@ struct ImageFailure {
   std::string reason;
 };
 
-// The PNG bytes of `region` of `file`, titled with `name`.
+// The PNG bytes of `region` of `file`, titled with `name`; with `only`,
+// template `only` alone outlined, as render's --template draws it.
 std::variant<std::string, RegionRefused, ImageFailure> drawRegionPng(
     const FileAtHand& file, std::string_view name, const RegionRequest& region,
-    Extensions extensions = processorExtensions());
+    Extensions extensions = processorExtensions(), std::optional<int> only = std::nullopt);
 
 // The PNG bytes of `canvas`, as writePng writes them to a file.
 std::variant<std::string, ImageFailure> pngBytes(const Canvas& canvas);

@@ -248,7 +248,7 @@ Reply Api::occurrences(std::string_view name, const QueryParameters& parameters)
 Reply Api::region(std::string_view name, const QueryParameters& parameters) const {
   const ServedFile* file = find(name);
   if (file == nullptr) return notFound(unknownFile(name));
-  const Query query(parameters, {"rows", "columns", "scale"});
+  const Query query(parameters, {"rows", "columns", "scale", "template"});
   if (query.error()) return badRequest(*query.error());
   const FileHeader& header = file->header();
   std::string error;
@@ -265,10 +265,12 @@ Reply Api::region(std::string_view name, const QueryParameters& parameters) cons
     }
     region.scale = static_cast<int>(*value);
   }
+  const std::optional<int> only = templateOf(query, header, &error);
+  if (!error.empty()) return badRequest(error);
   const FileAtHand atHand{header, file->summary().templateLines,
                           [file](int32_t row) { return file->line(row); },
                           file->summary().counts};
-  auto drawn = drawRegionPng(atHand, file->name(), region);
+  auto drawn = drawRegionPng(atHand, file->name(), region, processorExtensions(), only);
   if (const RegionRefused* refused = std::get_if<RegionRefused>(&drawn)) {
     return badRequest(refused->reason);
   }

@@ -7,7 +7,7 @@
 //
 //   GET /api/files                               the files, as JSON
 //   GET /api/files/NAME/occurrences?rows=A:B&columns=C:D
-//   GET /api/files/NAME/region.png?rows=A:B&columns=C:D[&scale=Z]
+//   GET /api/files/NAME/region.png?rows=A:B&columns=C:D[&scale=Z][&template=K]
 //   GET /api/files/NAME/tiles/Z/X/Y.png[?template=K]
 //   GET /api/files/NAME/next?template=K&row=R&column=C[&orientation=O]
 //       [&current=O][&direction=previous]

@@ -61,11 +61,13 @@ def search_counts(path):
     return upright, half
 
 
-def render_bytes(path, rows, columns, scale, folder):
+def render_bytes(path, rows, columns, scale, folder, template=None):
     out = os.path.join(folder, 'region.png')
     command = [RENDER, path, '-o', out, '--rows', rows, '--columns', columns]
     if scale is not None:
         command += ['--scale', str(scale)]
+    if template is not None:
+        command += ['--template', str(template)]
     subprocess.run(command, check=True, capture_output=True)
     with open(out, 'rb') as stream:
         return stream.read()
@@ -168,16 +170,19 @@ class SmallFiles(unittest.TestCase):
     def test_region_as_render_draws_it(self):
         for name, path in self.files.items():
             (rows, columns, _, _), _, _ = read_test_file(path)
-            cases = [('1:%d' % rows, '1:%d' % columns, None), ('1:1', '1:1', 1),
-                     ('%d:%d' % (max(1, rows - 7), rows), '%d:%d' % (max(1, columns - 9), columns), 16),
-                     ('%d:%d' % ((rows + 1) // 2, rows), '1:%d' % min(columns, 50), 3)]
-            for r, c, scale in cases:
-                with self.subTest(name=name, rows=r, columns=c, scale=scale):
-                    query = 'rows=%s&columns=%s' % (r, c) + ('&scale=%d' % scale if scale else '')
+            cases = [('1:%d' % rows, '1:%d' % columns, None, None), ('1:1', '1:1', 1, None),
+                     ('%d:%d' % (max(1, rows - 7), rows), '%d:%d' % (max(1, columns - 9), columns), 16, None),
+                     ('%d:%d' % ((rows + 1) // 2, rows), '1:%d' % min(columns, 50), 3, None),
+                     ('1:%d' % rows, '1:%d' % columns, 2, 2)]
+            for r, c, scale, template in cases:
+                with self.subTest(name=name, rows=r, columns=c, scale=scale, template=template):
+                    query = 'rows=%s&columns=%s' % (r, c) + ('&scale=%d' % scale if scale else '') + \
+                        ('&template=%d' % template if template else '')
                     status, kind, body = self.client.get('/api/files/%s/region.png?%s' % (name, query))
                     self.assertEqual((status, kind), (200, 'image/png'))
                     self.assertEqual(hashlib.sha256(body).hexdigest(),
-                                     hashlib.sha256(render_bytes(path, r, c, scale, tempfile.gettempdir())).hexdigest())
+                                     hashlib.sha256(render_bytes(path, r, c, scale, tempfile.gettempdir(),
+                                                                 template)).hexdigest())
 
     def test_next_and_previous_walk_the_list_of_search(self):
         for name, path in self.files.items():
@@ -262,6 +267,7 @@ class SmallFiles(unittest.TestCase):
             (400, '/api/files/small.a/region.png?rows=1:2&columns=1:2&scale=65'),
             (400, '/api/files/wide/region.png?rows=1:30&columns=1:1000&scale=8'),
             (400, '/api/files/small.a/region.png?rows=1:2'),
+            (400, '/api/files/small.a/region.png?rows=1:2&columns=1:2&template=4'),
             (400, '/api/files/small.a/next?row=1&column=1'),
             (400, '/api/files/small.a/next?template=4&row=1&column=1'),
             (400, '/api/files/small.a/next?template=1&row=61&column=1'),
