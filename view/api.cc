@@ -158,6 +158,22 @@ size_t expectedBytes(const ServedFile& file, CellSpan rows, CellSpan columns) {
 
 Reply json(std::string body) { return {200, std::string(kJson), std::move(body)}; }
 
+// Holds one of the semaphore's places, when it is to, while it lives.
+class Place {
+ public:
+  Place(std::counting_semaphore<>& places, bool taken) : places_(taken ? &places : nullptr) {
+    if (places_ != nullptr) places_->acquire();
+  }
+  ~Place() {
+    if (places_ != nullptr) places_->release();
+  }
+  Place(const Place&) = delete;
+  Place& operator=(const Place&) = delete;
+
+ private:
+  std::counting_semaphore<>* places_;
+};
+
 }  // namespace
 
 Reply Api::notFound(std::string_view reason) { return {404, std::string(kJson), jsonError(reason)}; }
@@ -224,8 +240,10 @@ Reply Api::occurrences(std::string_view name, const QueryParameters& parameters)
                       " are " + std::to_string(rows->count()) + " rows; at most " +
                       std::to_string(kMostOccurrenceRows) + " are searched at once");
   }
+  const size_t expected = expectedBytes(*file, *rows, *columns);
+  const Place place(*largeAnswers_, expected > kLargeAnswerBytes);
   std::string body = "[";
-  body.reserve(expectedBytes(*file, *rows, *columns));
+  body.reserve(expected);
   size_t listed = 0;
   bool tooMany = false;
   searchRows(*file, *rows, [](int, Orientation) { return true; }, [&](const Occurrence& found) {
@@ -270,6 +288,7 @@ Reply Api::region(std::string_view name, const QueryParameters& parameters) cons
   const FileAtHand atHand{header, file->summary().templateLines,
                           [file](int32_t row) { return file->line(row); },
                           file->summary().counts};
+  const Place place(*largeAnswers_, true);
   auto drawn = drawRegionPng(atHand, file->name(), region, processorExtensions(), only);
   if (const RegionRefused* refused = std::get_if<RegionRefused>(&drawn)) {
     return badRequest(refused->reason);

@@ -20,6 +20,8 @@
 #define VIEW_API_H_
 
 #include <map>
+#include <memory>
+#include <semaphore>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,13 +43,17 @@ struct Reply {
 inline constexpr int kMostOccurrenceRows = 4096;
 inline constexpr size_t kMostListed = 250000;
 inline constexpr int kMostDigitRows = 256;
+// An answer of occurrences expected to be larger than this is a large one.
+inline constexpr size_t kLargeAnswerBytes = 1 << 20;
 // The most pixels a side of a template's cell may be drawn with.
 inline constexpr int kMaxTemplateScale = 16;
 
 class Api {
  public:
   // `files` must outlive the API.
-  explicit Api(const std::vector<ServedFile>& files) : files_(files) {}
+  explicit Api(const std::vector<ServedFile>& files)
+      : files_(files),
+        largeAnswers_(std::make_unique<std::counting_semaphore<>>(kLargeAnswersAtOnce)) {}
 
   Reply files() const;
   Reply occurrences(std::string_view name, const QueryParameters& query) const;
@@ -67,6 +73,11 @@ class Api {
   const ServedFile* find(std::string_view name) const;
 
   const std::vector<ServedFile>& files_;
+  // Regions drawn, and answers of many occurrences, each up to tens of
+  // megabytes while it is made, are made a few at a time, so that many
+  // threads asking for them at once hold no more memory than these.
+  static constexpr int kLargeAnswersAtOnce = 4;
+  std::unique_ptr<std::counting_semaphore<>> largeAnswers_;
 };
 
 }  // namespace testgen
