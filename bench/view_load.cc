@@ -184,5 +184,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "slowest: %.1f ms %s (%zu bytes)\n", times[order[i]],
                  requests[order[i]].path.c_str(), requests[order[i]].expectedSize);
   }
+  int shown = 0;
+  for (size_t i = 0; i < order.size() && shown < 5; ++i) {
+    const Request& request = requests[order[i]];
+    if (request.tile || request.expectedSize > kLargeAnswer) continue;
+    ++shown;
+    std::fprintf(stderr, "slowest small region: %.1f ms %s (%zu bytes)\n", times[order[i]],
+                 request.path.c_str(), request.expectedSize);
+  }
   return wrong == 0 && refused == 0 ? 0 : 1;
 }
