@@ -189,10 +189,31 @@ def main():
                          int(current.get_attribute('data-column')))
                 if after is not None and again != after:
                     failures.append('the key n went to %r; search --list has %r' % (again, after))
+                # And back with the key p, to the first again.
+                if after is not None:
+                    browser.find_element(By.TAG_NAME, 'body').send_keys('p')
+                    WebDriverWait(browser, WAIT_SECONDS).until(
+                        lambda b: (int(b.find_element(By.ID, 'current').get_attribute('data-row')),
+                                   int(b.find_element(By.ID, 'current').get_attribute('data-column')))
+                        != (again[2], again[3]))
+                    current = browser.find_element(By.ID, 'current')
+                    back = (k, current.get_attribute('data-orientation'),
+                            int(current.get_attribute('data-row')),
+                            int(current.get_attribute('data-column')))
+                    if back != expected:
+                        failures.append('the key p went to %r; search --list has %r before %r'
+                                        % (back, expected, after))
                 # The address keeps the view.
                 hash_ = browser.execute_script('return location.hash')
                 if 'template=%d' % k not in hash_ or 'file=' + names[0] not in hash_:
                     failures.append('the address %r does not keep the view' % hash_)
+                # Go to a place: the view's centre, and so the address, is there.
+                goal = (min(rows, 777), min(columns, 55))
+                browser.find_element(By.ID, 'goto-row').send_keys(str(goal[0]))
+                browser.find_element(By.ID, 'goto-column').send_keys(str(goal[1]))
+                browser.find_element(By.CSS_SELECTOR, '#goto button').click()
+                WebDriverWait(browser, WAIT_SECONDS).until(
+                    lambda b: 'row=%d&column=%d&' % goal in b.execute_script('return location.hash'))
             finally:
                 browser.quit()
     finally:
