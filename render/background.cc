@@ -219,14 +219,16 @@ void Background::addLine(std::string_view digits) {
   };
   std::optional<int> found;
   int differing = 0;
-  // The last line's period is tried first: it is nearly always the line's.
-  if (period_) {
-    differing = mismatches(digits, *period_);
-    if (fits(differing, *period_)) found = period_;
+  // The period of the last line that had one is tried first: it is nearly
+  // always the line's, also after a line of copies or noise without one.
+  const int longest = std::min(kMaxPeriod, columns_ / kLeastRepeats);
+  if (lastPeriod_ && *lastPeriod_ <= longest) {
+    differing = mismatches(digits, *lastPeriod_);
+    if (fits(differing, *lastPeriod_)) found = lastPeriod_;
   }
   if (!found) {
-    const int longest = std::min(kMaxPeriod, columns_ / kLeastRepeats);
     for (int period = 1; period <= longest && !found; ++period) {
+      if (period == lastPeriod_) continue;
       differing = mismatches(digits, period);
       if (fits(differing, period)) found = period;
     }
@@ -239,9 +241,10 @@ void Background::addLine(std::string_view digits) {
   } else {
     findBreaks(digits, *found);
   }
-  // A period carried over from the line before may be a multiple of this
+  // A period carried over from a line before may be a multiple of this
   // line's own.
   period_ = shortestRepeat(*found);
+  lastPeriod_ = period_;
 }
 
 int Background::shortestRepeat(int period) const {

@@ -80,6 +80,7 @@ class Background {
   int columns_ = 0;  // of the last line
   VectorWidth vectors_;
   std::optional<int> period_;
+  std::optional<int> lastPeriod_;  // of the last line that had a background
   // The majority digit of each class, or 0 where its class is split.
   std::vector<char> expected_;
   std::vector<uint32_t> breakBits_;

@@ -14,9 +14,10 @@ namespace testgen {
 
 namespace {
 
-// The background of one line found by brute force: the period of the line
-// before when it fits, otherwise the smallest period p that fits, up to the
-// longest looked for and repeated at least four times. A period fits when at
+// The background of one line found by brute force: the period of the last
+// line that had one when it fits, otherwise the smallest period p that
+// fits, up to the longest looked for and repeated at least kLeastRepeats
+// times. A period fits when at
 // most a quarter of the cells that have a cell p columns on differ from it;
 // the cells that differ from their class's strict majority break it.
 struct Reference {
@@ -27,7 +28,7 @@ struct Reference {
 Reference referenceOf(const std::string& line, std::optional<int> before) {
   const int columns = static_cast<int>(line.size());
   std::vector<int> tried;
-  if (before) tried.push_back(*before);
+  if (before && *before * Background::kLeastRepeats <= columns) tried.push_back(*before);
   for (int p = 1; p <= Background::kMaxPeriod && p * Background::kLeastRepeats <= columns; ++p) {
     tried.push_back(p);
   }
@@ -151,8 +152,16 @@ TEST(BackgroundTest, AgreesWithBruteForce) {
       }
       Background background(vectors);
       // A line before it, so that a carried period is tried first.
+      // Lines before it, so that a carried period is tried first, and
+      // sometimes a line without a period after them.
       background.addLine(periodic(columns, std::string(random() % 8, '1') + "0"));
       const std::optional<int> before = background.period();
+      if (round % 3 == 0) {
+        std::string noise(columns, '0');
+        for (char& digit : noise) digit = static_cast<char>('0' + random() % 2);
+        background.addLine(noise);
+        if (background.period()) continue;
+      }
       background.addLine(line);
       const Reference expected = referenceOf(line, before);
       ASSERT_EQ(background.period(), expected.period) << line << ", " << describe(vectors);

@@ -19,12 +19,21 @@ void addPortable(const char* digits, size_t count, uint8_t* counts) {
 [[gnu::target("avx2")]] void addAvx2(const char* digits, size_t count, uint8_t* counts) {
   addLowBits(digits, count, counts);
 }
+
+[[gnu::target("avx512f,avx512bw")]] void addAvx512(const char* digits, size_t count,
+                                                   uint8_t* counts) {
+  addLowBits(digits, count, counts);
+}
 #endif
 
 }  // namespace
 
 void addDigits(const char* digits, size_t count, uint8_t* counts, VectorWidth vectors) {
 #if defined(__x86_64__)
+  if (vectors >= VectorWidth::kAvx512) {
+    addAvx512(digits, count, counts);
+    return;
+  }
   if (vectors >= VectorWidth::kAvx2) {
     addAvx2(digits, count, counts);
     return;

@@ -61,7 +61,7 @@ constexpr std::string_view kUsage =
     "its legend counts what reaches into the region, and the file's beside.\n"
     "--template K outlines, strongly, template K's occurrences only.\n"
     "\n"
-    "An image is at most 4000 x 4000 pixels, an overview at most 3000 high\n"
+    "An image is at most 4000 x 4000 pixels, an overview at most 2000 high\n"
     "unless enlarged.\n"
     "It is written under a temporary name beside OUT and takes OUT's name once\n"
     "complete; when FILE is invalid or anything fails, no image is left\n"
