@@ -18,6 +18,7 @@
 
 #include "finder/template_finder.h"
 #include "format/format_reader.h"
+#include "render/background.h"
 #include "render/file_drawer.h"
 #include "render/region_drawing.h"
 #include "view/file_summary.h"
@@ -41,6 +42,8 @@ struct Shape {
   int templates;
   int side;
   unsigned seed;
+  // A checkerboard with a few cells flipped, instead of random digits.
+  bool periodic = false;
 };
 
 // A valid file of random digits with copies of its templates pasted in,
@@ -57,8 +60,11 @@ std::string testFile(const Shape& shape) {
     }
   }
   std::vector<std::string> picture(static_cast<size_t>(shape.rows));
-  for (std::string& line : picture) {
-    for (int c = 0; c < shape.columns; ++c) line += digit();
+  for (int r = 0; r < shape.rows; ++r) {
+    for (int c = 0; c < shape.columns; ++c) {
+      picture[r] += shape.periodic ? static_cast<char>('0' + ((r + c) % 2 ^ (random() % 100 == 0)))
+                                   : digit();
+    }
   }
   for (int paste = 0; paste < shape.rows * shape.columns / (shape.side * shape.side); ++paste) {
     const auto& lines = templates[random() % templates.size()];
@@ -124,6 +130,7 @@ class Served {
 
 const Shape kShapes[] = {
     {150, 70, 3, 5, 1}, {200, 33, 4, 2, 2}, {64, 8, 1, 1, 3}, {300, 100, 5, 9, 4}, {7, 9, 2, 3, 5},
+    {130, 90, 2, 4, 6, true},
 };
 
 TEST(FileSummaryTest, BlocksAndBandsAsTheCellsAndTheFinderHaveThem) {
@@ -144,6 +151,22 @@ TEST(FileSummaryTest, BlocksAndBandsAsTheCellsAndTheFinderHaveThem) {
         }
         EXPECT_EQ(summary.blockOnes[b * summary.blockColumns() + c], ones) << b << " " << c;
       }
+    }
+    // A block breaks the background where any of its cells breaks its
+    // line's, as the painter's recognition finds it line by line.
+    std::vector<uint8_t> broken(summary.blockOnes.size(), 0);
+    Background background(processorExtensions().vectors);
+    for (int row = 1; row <= shape.rows; ++row) {
+      background.addLine(served.file().line(row));
+      for (int column = 1; column <= shape.columns; ++column) {
+        if (background.isBreak(column)) {
+          broken[(row - 1) / kBlockSide * summary.blockColumns() + (column - 1) / kBlockSide] = 1;
+        }
+      }
+    }
+    EXPECT_EQ(summary.blockBroken, broken);
+    if (shape.periodic) {
+      EXPECT_NE(std::count(broken.begin(), broken.end(), 1), 0);
     }
     std::vector<uint32_t> bands(summary.bandOccurrences.size(), 0);
     std::vector<OccurrenceCount> counts(static_cast<size_t>(shape.templates));
