@@ -12,9 +12,9 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
     tiles.insert(tiles.end(), tileTimes[c].begin(), tileTimes[c].end());
     regions.insert(regions.end(), regionTimes[c].begin(), regionTimes[c].end());
   }
-  std::printf("requests %zu clients %d seconds %.2f wrong %d refused %d\n", requests.size(), clients,
-              seconds, wrong.load(), refused.load());
+  std::printf("requests %zu clients %d seconds %.2f wrong %d refused %d\n", requests.size(),
+              clients, seconds, wrong.load(), refused.load());
   std::printf("tiles %zu median_ms %.2f p99_ms %.2f\n", tiles.size(), percentile(tiles, 0.5),
               percentile(tiles, 0.99));
   std::printf("regions %zu median_ms %.2f p99_ms %.2f\n", regions.size(), percentile(regions, 0.5),

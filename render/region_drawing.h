@@ -26,9 +26,9 @@ namespace testgen {
 // A valid test file whose every line can be looked up.
 struct FileAtHand {
   FileHeader header;
-  std::span<const std::string> templateLines;  // the K * S lines, template 1 first
+  std::span<const std::string> templateLines;                // the K * S lines, template 1 first
   std::function<std::string_view(int32_t row)> pictureLine;  // row 1..N: its M digits
-  std::span<const OccurrenceCount> counts;  // template k's occurrences at k - 1
+  std::span<const OccurrenceCount> counts;                   // template k's occurrences at k - 1
 };
 
 // Why a region is not drawn: it does not lie within the picture or is too

@@ -40,7 +40,8 @@ Canvas paintEnlargedTile(int side, const Axis& rows, const Axis& columns,
     // A line on the first pixel row and column of every cell but the
     // picture's first, as a region draws them.
     for (int row = down.first; row <= down.last; ++row) {
-      if (row > 1) tile.horizontalLine(0, (row - down.first) * scale, picture.width, index(Colour::kGrid));
+      if (row > 1)
+        tile.horizontalLine(0, (row - down.first) * scale, picture.width, index(Colour::kGrid));
     }
     for (int column = across.first; column <= across.last; ++column) {
       if (column > 1) {
@@ -76,8 +77,8 @@ Canvas paintReducedTile(int width, int height, const Axis& rows, const Axis& col
     for (int x = 0; x < picture.width; ++x) {
       const CellSpan across = columns.cellsOf(x);
       const PixelCells pixel = cells(down, across);
-      greys[static_cast<size_t>(x)] = pixel.broken ? index(Colour::kBreak)
-                                                   : greyOf(pixel.ones, down.count() * across.count());
+      greys[static_cast<size_t>(x)] =
+          pixel.broken ? index(Colour::kBreak) : greyOf(pixel.ones, down.count() * across.count());
     }
     tile.put(0, y, greys);
   }

@@ -21,7 +21,7 @@
 namespace testgen {
 
 // Cells of at least this many pixels get lines between them, and of at
-// least kDigitScale pixels their digits.
+// least kTileDigitScale pixels their digits.
 inline constexpr int kTileGridScale = 8;
 inline constexpr int kTileDigitScale = 16;
 

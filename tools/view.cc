@@ -126,7 +126,8 @@ std::optional<int> parse(int argc, char** argv, Options& options, CheckedStandar
       const char* end = value->data() + value->size();
       const auto [stop, failure] = std::from_chars(value->data(), end, port);
       if (value->empty() || failure != std::errc() || stop != end || port < 0 || port > 65535) {
-        printError(kTool, "--port \"" + std::string(*value) + "\": expected a number from 0 to 65535");
+        printError(kTool,
+                   "--port \"" + std::string(*value) + "\": expected a number from 0 to 65535");
         return kUsageError;
       }
       options.port = port;
@@ -242,9 +243,8 @@ int viewMain(int argc, char** argv) {
   {
     std::vector<std::jthread> readers;
     for (size_t i = 0; i < options.files.size(); ++i) {
-      readers.emplace_back([&, i] {
-        loaded[i].emplace(load(options.files[i], manifest.has_value(), *extensions));
-      });
+      readers.emplace_back(
+          [&, i] { loaded[i].emplace(load(options.files[i], manifest.has_value(), *extensions)); });
     }
   }
   int status = kStopped;
@@ -279,8 +279,8 @@ int viewMain(int argc, char** argv) {
   ViewServer server(files);
   const std::optional<int> port = server.bind(options.address, options.port);
   if (!port) {
-    printError(kTool, "cannot listen on " + options.address + " port " +
-                          std::to_string(options.port));
+    printError(kTool,
+               "cannot listen on " + options.address + " port " + std::to_string(options.port));
     return kUsageError;
   }
   const bool v6 = options.address.find(':') != std::string::npos;

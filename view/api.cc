@@ -72,11 +72,12 @@ std::optional<CellSpan> span(std::string_view text, std::string_view what, int c
   const size_t colon = text.find(':');
   const std::optional<int64_t> first =
       colon == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(0, colon), 1, count);
-  const std::optional<int64_t> last =
-      colon == std::string_view::npos ? std::nullopt : wholeNumber(text.substr(colon + 1), 1, count);
+  const std::optional<int64_t> last = colon == std::string_view::npos
+                                          ? std::nullopt
+                                          : wholeNumber(text.substr(colon + 1), 1, count);
   if (!first || !last) {
-    *error = std::string(what) + " " + jsonString(text) + ": expected FIRST:LAST, two numbers from 1 to " +
-             std::to_string(count);
+    *error = std::string(what) + " " + jsonString(text) +
+             ": expected FIRST:LAST, two numbers from 1 to " + std::to_string(count);
     return std::nullopt;
   }
   if (*first > *last) {
@@ -152,7 +153,8 @@ size_t expectedBytes(const ServedFile& file, CellSpan rows, CellSpan columns) {
       }
     }
   }
-  total = total * static_cast<uint64_t>(columns.count()) / static_cast<uint64_t>(file.header().columns);
+  total =
+      total * static_cast<uint64_t>(columns.count()) / static_cast<uint64_t>(file.header().columns);
   return static_cast<size_t>(std::min<uint64_t>(total, kMostListed)) * kBytesEach;
 }
 
@@ -176,7 +178,9 @@ class Place {
 
 }  // namespace
 
-Reply Api::notFound(std::string_view reason) { return {404, std::string(kJson), jsonError(reason)}; }
+Reply Api::notFound(std::string_view reason) {
+  return {404, std::string(kJson), jsonError(reason)};
+}
 
 Reply Api::badRequest(std::string_view reason) {
   return {400, std::string(kJson), jsonError(reason)};
@@ -246,16 +250,18 @@ Reply Api::occurrences(std::string_view name, const QueryParameters& parameters)
   body.reserve(expected);
   size_t listed = 0;
   bool tooMany = false;
-  searchRows(*file, *rows, [](int, Orientation) { return true; }, [&](const Occurrence& found) {
-    if (found.column < columns->first || found.column > columns->last) return Wanting::kMore;
-    if (++listed > kMostListed) {
-      tooMany = true;
-      return Wanting::kNothing;
-    }
-    if (listed > 1) body += ",\n";
-    appendOccurrence(body, found);
-    return Wanting::kMore;
-  });
+  searchRows(
+      *file, *rows, [](int, Orientation) { return true; },
+      [&](const Occurrence& found) {
+        if (found.column < columns->first || found.column > columns->last) return Wanting::kMore;
+        if (++listed > kMostListed) {
+          tooMany = true;
+          return Wanting::kNothing;
+        }
+        if (listed > 1) body += ",\n";
+        appendOccurrence(body, found);
+        return Wanting::kMore;
+      });
   if (tooMany) {
     return badRequest("more than " + std::to_string(kMostListed) +
                       " occurrences lie there; ask for fewer rows or columns");
@@ -286,8 +292,7 @@ Reply Api::region(std::string_view name, const QueryParameters& parameters) cons
   const std::optional<int> only = templateOf(query, header, &error);
   if (!error.empty()) return badRequest(error);
   const FileAtHand atHand{header, file->summary().templateLines,
-                          [file](int32_t row) { return file->line(row); },
-                          file->summary().counts};
+                          [file](int32_t row) { return file->line(row); }, file->summary().counts};
   const Place place(*largeAnswers_, true);
   auto drawn = drawRegionPng(atHand, file->name(), region, processorExtensions(), only);
   if (const RegionRefused* refused = std::get_if<RegionRefused>(&drawn)) {
@@ -307,8 +312,8 @@ Reply Api::tile(std::string_view name, std::string_view zoom, std::string_view x
   const std::optional<int64_t> across = wholeNumber(x, 0, kMaxRows);
   const std::optional<int64_t> down = wholeNumber(y, 0, kMaxRows);
   if (!z || !across || !down) {
-    return notFound("no tile " + jsonString(std::string(zoom) + "/" + std::string(x) + "/" +
-                                            std::string(y)) +
+    return notFound("no tile " +
+                    jsonString(std::string(zoom) + "/" + std::string(x) + "/" + std::string(y)) +
                     ": zooms are " + std::to_string(kMinZoom) + " to " + std::to_string(kMaxZoom) +
                     ", X and Y numbers from 0");
   }
@@ -317,9 +322,8 @@ Reply Api::tile(std::string_view name, std::string_view zoom, std::string_view x
   std::string error;
   const std::optional<int> chosen = templateOf(query, file->header(), &error);
   if (!error.empty()) return badRequest(error);
-  auto tile = tilePng(*file,
-                      {static_cast<int>(*z), static_cast<int>(*across), static_cast<int>(*down)},
-                      chosen);
+  auto tile = tilePng(
+      *file, {static_cast<int>(*z), static_cast<int>(*across), static_cast<int>(*down)}, chosen);
   if (const TileMissing* missing = std::get_if<TileMissing>(&tile)) {
     return notFound(missing->reason);
   }
@@ -362,7 +366,8 @@ Reply Api::next(std::string_view name, const QueryParameters& parameters) const 
   if (const std::optional<std::string_view> text = query.value("current")) {
     place.current = orientationNamed(*text);
     if (!place.current) {
-      return badRequest("current " + jsonString(*text) + ": expected \"upright\" or \"half-turned\"");
+      return badRequest("current " + jsonString(*text) +
+                        ": expected \"upright\" or \"half-turned\"");
     }
   }
   Direction direction = Direction::kNext;
@@ -395,7 +400,8 @@ Reply Api::bands(std::string_view name, const QueryParameters& parameters) const
     for (int band = 0; band < summary.bands(); ++band) {
       uint64_t total = 0;
       for (int k = 1; k <= file->header().templates; ++k) {
-        if (!chosen || *chosen == k) total += summary.bandOccurrences[summary.bandIndex(k, orientation, band)];
+        if (!chosen || *chosen == k)
+          total += summary.bandOccurrences[summary.bandIndex(k, orientation, band)];
       }
       if (band > 0) body += ",";
       body += std::to_string(total);

@@ -64,7 +64,8 @@ class Api {
   Reply bands(std::string_view name, const QueryParameters& query) const;
   Reply digits(std::string_view name, const QueryParameters& query) const;
   Reply overview(std::string_view name, const QueryParameters& query) const;
-  Reply templateImage(std::string_view name, std::string_view k, const QueryParameters& query) const;
+  Reply templateImage(std::string_view name, std::string_view k,
+                      const QueryParameters& query) const;
 
   static Reply notFound(std::string_view reason);
   static Reply badRequest(std::string_view reason);

@@ -13,7 +13,8 @@ constexpr Orientation kOrientations[] = {Orientation::kUpright, Orientation::kHa
 }  // namespace
 
 size_t FileSummary::bytes() const {
-  size_t total = blockOnes.capacity() + blockBroken.capacity() + bandOccurrences.capacity() * sizeof(uint32_t) +
+  size_t total = blockOnes.capacity() + blockBroken.capacity() +
+                 bandOccurrences.capacity() * sizeof(uint32_t) +
                  counts.capacity() * sizeof(OccurrenceCount);
   for (const std::string& line : templateLines) total += line.capacity() + sizeof(line);
   return total;
@@ -45,8 +46,8 @@ void SummaryScan::templateLine(int /*k*/, int /*r*/, std::string_view digits) {
 void SummaryScan::pictureLine(int32_t line, std::string_view digits) {
   const FileHeader& header = summary_.header;
   if (!finder_) {
-    finder_ = std::make_unique<TemplateFinder>(header.columns, header.side,
-                                               summary_.templateLines, extensions_);
+    finder_ = std::make_unique<TemplateFinder>(header.columns, header.side, summary_.templateLines,
+                                               extensions_);
   }
   finder_->addLine(digits);
   addDigits(digits.data(), digits.size(), columnOnes_.data(), extensions_.vectors);
@@ -76,7 +77,8 @@ void SummaryScan::addBlockRow() {
     for (int c = first; c < last; ++c) ones += columnOnes_[static_cast<size_t>(c)];
     summary_.blockOnes.push_back(static_cast<uint8_t>(ones));
   }
-  summary_.blockBroken.insert(summary_.blockBroken.end(), brokenBlocks_.begin(), brokenBlocks_.end());
+  summary_.blockBroken.insert(summary_.blockBroken.end(), brokenBlocks_.begin(),
+                              brokenBlocks_.end());
   std::fill(brokenBlocks_.begin(), brokenBlocks_.end(), 0);
   std::fill(columnOnes_.begin(), columnOnes_.end(), 0);
   linesInBlockRow_ = 0;
@@ -85,8 +87,8 @@ void SummaryScan::addBlockRow() {
 void SummaryScan::takeBandCounts(int band) {
   for (int k = 1; k <= summary_.header.templates; ++k) {
     for (const Orientation orientation : kOrientations) {
-      const size_t list = 2 * static_cast<size_t>(k - 1) +
-                          (orientation == Orientation::kHalfTurned ? 1 : 0);
+      const size_t list =
+          2 * static_cast<size_t>(k - 1) + (orientation == Orientation::kHalfTurned ? 1 : 0);
       const uint64_t total = finder_->count(k, orientation);
       summary_.bandOccurrences[summary_.bandIndex(k, orientation, band)] =
           static_cast<uint32_t>(total - before_[list]);

@@ -78,9 +78,9 @@ class SummaryScan final : public FormatConsumer {
   std::unique_ptr<TemplateFinder> finder_;
   Background background_;
   std::vector<uint8_t> brokenBlocks_;  // per column block, whether the block row so far has a break
-  std::vector<uint8_t> columnOnes_;  // per column, the ones of the lines of the block row so far
+  std::vector<uint8_t> columnOnes_;    // per column, the ones of the lines of the block row so far
   int linesInBlockRow_ = 0;
-  int nextBand_ = 0;  // the band whose counts are taken next
+  int nextBand_ = 0;              // the band whose counts are taken next
   std::vector<uint64_t> before_;  // per template and orientation, the counts of earlier bands
 };
 

@@ -61,8 +61,8 @@ std::optional<Occurrence> nextOccurrence(const ServedFile& file, int k,
   }
   for (int band = first; band >= 0; --band) {
     if (inBand(band) == 0) continue;
-    const CellSpan tops{band * kBandRows + 1, band == first ? place.row
-                                                            : std::min(rows, (band + 1) * kBandRows)};
+    const CellSpan tops{band * kBandRows + 1,
+                        band == first ? place.row : std::min(rows, (band + 1) * kBandRows)};
     std::optional<Occurrence> found;
     searchRows(file, tops, wanted, [&](const Occurrence& each) {
       if (keyOf(each) >= at) return Wanting::kNothing;

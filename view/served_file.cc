@@ -10,7 +10,8 @@ ServedFile::ServedFile(std::string name, MappedFile bytes, FileSummary summary)
   // line, every line ending in CR LF.
   const size_t headerLength = bytes_.bytes().find('\n') + 1;
   const size_t side = static_cast<size_t>(summary_.header.side);
-  pictureStart_ = headerLength + static_cast<size_t>(summary_.header.templates) * (side * (side + 2) + 2);
+  pictureStart_ =
+      headerLength + static_cast<size_t>(summary_.header.templates) * (side * (side + 2) + 2);
 }
 
 }  // namespace testgen

@@ -3,6 +3,9 @@
 // the whole file read from its start: the finder listing every occurrence,
 // the cells counted one by one, render's drawer fed every line.
 
+#include "view/served_file.h"
+
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +17,6 @@
 #include <variant>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "finder/template_finder.h"
 #include "format/format_reader.h"
 #include "render/background.h"
@@ -24,14 +25,14 @@
 #include "view/file_summary.h"
 #include "view/next_occurrence.h"
 #include "view/row_search.h"
-#include "view/served_file.h"
 
 namespace testgen {
 
 // Occurrences in the messages of failures.
 void PrintTo(const Occurrence& found, std::ostream* out) {
-  *out << "(" << found.k << (found.orientation == Orientation::kUpright ? " upright " : " half-turned ")
-       << found.row << ":" << found.column << ")";
+  *out << "(" << found.k
+       << (found.orientation == Orientation::kUpright ? " upright " : " half-turned ") << found.row
+       << ":" << found.column << ")";
 }
 
 namespace {
@@ -62,8 +63,8 @@ std::string testFile(const Shape& shape) {
   std::vector<std::string> picture(static_cast<size_t>(shape.rows));
   for (int r = 0; r < shape.rows; ++r) {
     for (int c = 0; c < shape.columns; ++c) {
-      picture[r] += shape.periodic ? static_cast<char>('0' + ((r + c) % 2 ^ (random() % 100 == 0)))
-                                   : digit();
+      picture[r] +=
+          shape.periodic ? static_cast<char>('0' + ((r + c) % 2 ^ (random() % 100 == 0))) : digit();
     }
   }
   for (int paste = 0; paste < shape.rows * shape.columns / (shape.side * shape.side); ++paste) {
@@ -129,8 +130,8 @@ class Served {
 };
 
 const Shape kShapes[] = {
-    {150, 70, 3, 5, 1}, {200, 33, 4, 2, 2}, {64, 8, 1, 1, 3}, {300, 100, 5, 9, 4}, {7, 9, 2, 3, 5},
-    {130, 90, 2, 4, 6, true},
+    {150, 70, 3, 5, 1},  {200, 33, 4, 2, 2}, {64, 8, 1, 1, 3},
+    {300, 100, 5, 9, 4}, {7, 9, 2, 3, 5},    {130, 90, 2, 4, 6, true},
 };
 
 TEST(FileSummaryTest, BlocksAndBandsAsTheCellsAndTheFinderHaveThem) {
@@ -143,9 +144,10 @@ TEST(FileSummaryTest, BlocksAndBandsAsTheCellsAndTheFinderHaveThem) {
     for (int b = 0; b < summary.blockRows(); ++b) {
       for (int c = 0; c < summary.blockColumns(); ++c) {
         int ones = 0;
-        for (int row = b * kBlockSide + 1; row <= std::min(shape.rows, (b + 1) * kBlockSide); ++row) {
-          for (int column = c * kBlockSide + 1; column <= std::min(shape.columns, (c + 1) * kBlockSide);
-               ++column) {
+        for (int row = b * kBlockSide + 1; row <= std::min(shape.rows, (b + 1) * kBlockSide);
+             ++row) {
+          for (int column = c * kBlockSide + 1;
+               column <= std::min(shape.columns, (c + 1) * kBlockSide); ++column) {
             ones += served.file().line(row)[column - 1] - '0';
           }
         }
@@ -198,11 +200,12 @@ TEST(RowSearchTest, AnySpanOfRowsListsWhatTheWholeFileHasThere) {
         if (each.row >= first && each.row <= last && each.k != k) expected.push_back(each);
       }
       std::vector<Occurrence> found;
-      searchRows(served.file(), {first, last}, [k](int t, Orientation) { return t != k; },
-                 [&](const Occurrence& each) {
-                   found.push_back(each);
-                   return Wanting::kMore;
-                 });
+      searchRows(
+          served.file(), {first, last}, [k](int t, Orientation) { return t != k; },
+          [&](const Occurrence& each) {
+            found.push_back(each);
+            return Wanting::kMore;
+          });
       EXPECT_EQ(found, expected) << first << ":" << last;
     }
   }
@@ -261,7 +264,8 @@ TEST(NextOccurrenceTest, StepsThroughTheOccurrencesInReadingOrderBothWays) {
       const int k = 1 + static_cast<int>(random() % shape.templates);
       std::optional<Occurrence> expected;
       for (const Occurrence& each : all) {
-        if (each.k == k && std::pair(each.row, static_cast<int>(each.column)) >= std::pair(row, column)) {
+        if (each.k == k &&
+            std::pair(each.row, static_cast<int>(each.column)) >= std::pair(row, column)) {
           expected = each;
           break;
         }
@@ -283,7 +287,8 @@ TEST(RegionDrawingTest, TheBytesOfRenderFromTheLinesAtHand) {
       const int top = 1 + static_cast<int>(random() % shape.rows);
       const int left = 1 + static_cast<int>(random() % shape.columns);
       region.rows = CellSpan{top, top + static_cast<int>(random() % (shape.rows - top + 1))};
-      region.columns = CellSpan{left, left + static_cast<int>(random() % (shape.columns - left + 1))};
+      region.columns =
+          CellSpan{left, left + static_cast<int>(random() % (shape.columns - left + 1))};
       if (trial % 2 == 0) region.scale = 1 + static_cast<int>(random() % 20);
       // As render draws it: the whole file streamed through its drawer.
       FileDrawer drawer("test", region);

@@ -1,7 +1,6 @@
 #include "view/server.h"
 
 #include <httplib.h>
-
 #include <sys/socket.h>
 
 #include <functional>
@@ -98,9 +97,8 @@ class ViewServer::Routes {
       if (path == "/index.html") server_.Get("/", serveFile);
     }
     server_.Get("/api/files", [this](const httplib::Request& request, httplib::Response& response) {
-      answer(response, request.params.empty()
-                           ? api_.files()
-                           : Api::badRequest("/api/files takes no parameters"));
+      answer(response, request.params.empty() ? api_.files()
+                                              : Api::badRequest("/api/files takes no parameters"));
     });
     const auto route = [this](const std::string& what,
                               Reply (Api::*call)(std::string_view, const QueryParameters&) const) {

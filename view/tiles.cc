@@ -46,8 +46,9 @@ std::vector<PixelCells> pixelCells(const ServedFile& file, const Axis& rows, con
   Background background(processorExtensions().vectors);
   for (int32_t row = rows.cells().first; row <= rows.cells().last; ++row) {
     const std::string_view digits = file.line(row);
-    PixelCells* pixels = cells.data() + static_cast<size_t>((row - rows.cells().first) /
-                                                            rows.cellsPerPixel()) * width;
+    PixelCells* pixels =
+        cells.data() +
+        static_cast<size_t>((row - rows.cells().first) / rows.cellsPerPixel()) * width;
     background.addLine(digits);
     const bool anyBreak = background.anyBreak();
     for (int column = across.first; column <= across.last; ++column) {
@@ -61,8 +62,8 @@ std::vector<PixelCells> pixelCells(const ServedFile& file, const Axis& rows, con
 
 // Outlines the occurrences that reach into the tile's cells, each template
 // and orientation up to a region's limit.
-void outlineOccurrences(Canvas& tile, const ServedFile& file, const Axis& rows,
-                        const Axis& columns, std::optional<int> chosen) {
+void outlineOccurrences(Canvas& tile, const ServedFile& file, const Axis& rows, const Axis& columns,
+                        std::optional<int> chosen) {
   const FileHeader& header = file.header();
   const CellSpan down = rows.cells();
   const CellSpan across = columns.cells();
@@ -125,13 +126,12 @@ std::variant<std::string, TileMissing, TileFailure> tilePng(const ServedFile& fi
   Canvas tile = [&] {
     if (scale < kBlockSide) {
       const std::vector<PixelCells> cells = pixelCells(file, rows, columns);
-      return paintReducedTile(kTilePixels, kTilePixels, rows, columns,
-                              [&](CellSpan pixelRows, CellSpan pixelColumns) {
-                                const int y = (pixelRows.first - down.first) / rows.cellsPerPixel();
-                                const int x = (pixelColumns.first - across.first) /
-                                              columns.cellsPerPixel();
-                                return cells[static_cast<size_t>(y) * columns.pixels() + x];
-                              });
+      return paintReducedTile(
+          kTilePixels, kTilePixels, rows, columns, [&](CellSpan pixelRows, CellSpan pixelColumns) {
+            const int y = (pixelRows.first - down.first) / rows.cellsPerPixel();
+            const int x = (pixelColumns.first - across.first) / columns.cellsPerPixel();
+            return cells[static_cast<size_t>(y) * columns.pixels() + x];
+          });
     }
     return paintReducedTile(kTilePixels, kTilePixels, rows, columns,
                             [&](CellSpan pixelRows, CellSpan pixelColumns) {
@@ -152,11 +152,11 @@ std::variant<std::string, TileFailure> overviewPng(const ServedFile& file) {
   const int blocksAcross = (file.summary().blockColumns() + kOverviewWidth - 1) / kOverviewWidth;
   const Axis rows = Axis::reducing({1, header.rows}, blocksDown * kBlockSide);
   const Axis columns = Axis::reducing({1, header.columns}, blocksAcross * kBlockSide);
-  const Canvas canvas = paintReducedTile(
-      columns.pixels(), rows.pixels(), rows, columns,
-      [&](CellSpan pixelRows, CellSpan pixelColumns) {
-        return blockCells(file.summary(), pixelRows, pixelColumns);
-      });
+  const Canvas canvas =
+      paintReducedTile(columns.pixels(), rows.pixels(), rows, columns,
+                       [&](CellSpan pixelRows, CellSpan pixelColumns) {
+                         return blockCells(file.summary(), pixelRows, pixelColumns);
+                       });
   return encoded(canvas);
 }
 
@@ -169,7 +169,8 @@ std::variant<std::string, TileFailure> templatePng(const ServedFile& file, int k
   for (int r = 0; r < side; ++r) {
     const std::string& line = lines[static_cast<size_t>((k - 1) * side + r)];
     for (int c = 0; c < side; ++c) {
-      canvas.fill({c * scale, r * scale, scale, scale}, line[static_cast<size_t>(c)] == '1' ? kInk : kPaper);
+      canvas.fill({c * scale, r * scale, scale, scale},
+                  line[static_cast<size_t>(c)] == '1' ? kInk : kPaper);
     }
   }
   return encoded(canvas);
