@@ -23,13 +23,13 @@
 #include "format/format_reader.h"
 #include "tools/checksum_line.h"
 #include "tools/messages.h"
-#include "tools/sha256_digest.h"
 #include "tools/standard_output.h"
 #include "tools/vectors_setting.h"
 #include "tools/version.h"
 #include "view/file_summary.h"
 #include "view/mapped_file.h"
 #include "view/served_file.h"
+#include "view/sha256_stream.h"
 #include "view/server.h"
 
 namespace testgen {
@@ -43,6 +43,7 @@ constexpr int kUsageError = 2;
 
 constexpr int kDefaultPort = 8642;
 constexpr int kLargeBuffer = 256 * 1024;
+constexpr size_t kReadPiece = size_t{4} << 20;
 constexpr std::string_view kLoopback = "127.0.0.1";
 
 constexpr std::string_view kUsage =
@@ -172,13 +173,23 @@ Loaded load(const std::string& path, bool digest, Extensions extensions) {
   MappedFile& bytes = std::get<MappedFile>(mapped);
   SummaryScan scan(extensions);
   FormatReader reader(&scan);
-  reader.feed(bytes.bytes());
+  // With a manifest, each piece is hashed as the reader has just read it:
+  // the file is gone through once. A piece is large, so that few lines are
+  // split between two of them (such a line is copied whole by the reader).
+  std::optional<Sha256Stream> hash;
+  if (digest) hash.emplace();
+  const std::string_view all = bytes.bytes();
+  for (size_t at = 0; at < all.size(); at += kReadPiece) {
+    const std::string_view piece = all.substr(at, kReadPiece);
+    if (!reader.feed(piece)) break;
+    if (hash) hash->add(piece);
+  }
   if (const std::optional<Fault>& fault = reader.finish()) {
     loaded.message = faultMessage(name, *fault);
     loaded.status = kInvalidInput;
     return loaded;
   }
-  if (digest) loaded.digest = bytesSha256(bytes.bytes());
+  if (hash) loaded.digest = hash->finish();
   loaded.file.emplace(std::filesystem::path(path).filename().string(), std::move(bytes),
                       scan.finish());
   return loaded;
