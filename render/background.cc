@@ -112,34 +112,35 @@ inline int differencesOfBlocks(const char* digits, int count, const char* patter
   return blocks * kBlock;
 }
 
+// The digits packed into bits, 64 a word, and each word compared with
+// itself `period` bits on: one load a 64 digits and no load across the
+// period, which bytes would need.
 [[gnu::target("avx512f,avx512bw,popcnt")]] int mismatchesAvx512(const char* digits, int count,
                                                                 int period) {
-  // Most lines have no flaw: the masks are or-ed first, which no chain of
-  // additions holds up, and counted only where any is set.
+  constexpr int kMostWords = 16;
+  if (count > 64 * kMostWords) return mismatchesAvx2(digits, count, period);
+  std::array<uint64_t, kMostWords + 1> words{};
+  const __m512i lowBits = _mm512_set1_epi8(1);
+  int w = 0;
+  int c = 0;
+  for (; c + 64 <= count; c += 64, ++w) {
+    words[w] = _mm512_test_epi8_mask(_mm512_loadu_si512(digits + c), lowBits);
+  }
+  if (c < count) {
+    const __mmask64 tail = (uint64_t{1} << (count - c)) - 1;
+    words[w++] = _mm512_test_epi8_mask(_mm512_maskz_loadu_epi8(tail, digits + c), lowBits);
+  }
+  // Bit b of word i stands for the pair of columns 64 i + b and 64 i + b +
+  // period, which counts while the second lies in the line.
   const int pairs = count - period;
-  const int whole = pairs / 64 * 64;
-  uint64_t any = 0;
-  for (int c = 0; c < whole; c += 64) {
-    any |= _mm512_cmpneq_epi8_mask(_mm512_loadu_si512(digits + c),
-                                   _mm512_loadu_si512(digits + c + period));
-  }
   int differing = 0;
-  if (any != 0) {
-    int odd = 0;
-    int c = 0;
-    for (; c + 128 <= whole; c += 128) {
-      differing += std::popcount(_mm512_cmpneq_epi8_mask(
-          _mm512_loadu_si512(digits + c), _mm512_loadu_si512(digits + c + period)));
-      odd += std::popcount(_mm512_cmpneq_epi8_mask(_mm512_loadu_si512(digits + c + 64),
-                                                   _mm512_loadu_si512(digits + c + 64 + period)));
-    }
-    for (; c < whole; c += 64) {
-      differing += std::popcount(_mm512_cmpneq_epi8_mask(
-          _mm512_loadu_si512(digits + c), _mm512_loadu_si512(digits + c + period)));
-    }
-    differing += odd;
+  for (int i = 0; i < w && 64 * i < pairs; ++i) {
+    const uint64_t on = (words[i] >> period) | (words[i + 1] << (64 - period));
+    const int left = pairs - 64 * i;
+    const uint64_t counted = left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
+    differing += std::popcount((words[i] ^ on) & counted);
   }
-  return differing + mismatchesOf(digits + whole, count - whole, period);
+  return differing;
 }
 
 [[gnu::target("avx512f,avx512bw")]] int differencesAvx512(const char* digits, int count,

@@ -1,17 +1,20 @@
 // Recognises the repeating background of a picture's lines as they stream
 // past, and the cells that break it. Each line is looked at on its own: its
-// background is the smallest column period p (1 for a field of one digit, 2
-// for a checkerboard's line, 4 for (r + c div 2) mod 2) with which nearly all
-// of its cells equal the cell p columns on, and the background's digit in
-// each of the p classes of columns is the majority of that class's cells, so
-// that defects, noise and pasted copies, which are few, are outvoted. A
-// cell that differs from its class's majority breaks the background. A line
-// of random digits has no such period, and then no cell of it breaks
-// anything.
+// background has a column period p (1 for a field of one digit, 2 for a
+// checkerboard's line, 4 for (r + c div 2) mod 2, at most kMaxPeriod) with
+// which at most a quarter of its cells differ from the cell p columns on,
+// and the background's digit in each of the p classes of columns is the
+// majority of that class's cells, so that defects, noise and pasted
+// copies, which are few, are outvoted. A cell that differs from its class's
+// majority breaks the background. The period of the last line that had one
+// is tried first, otherwise the smallest that fits; period() reports the
+// smallest with which the majorities repeat. A line of random digits has no
+// such period, and then no cell of it breaks anything.
 //
 // Use:
 //   Background background(vectors);
-//   for each picture line, in order (or any lines at all: each stands alone):
+//   for each picture line, in order (or any lines at all: only the period
+//   tried first depends on the lines before):
 //     background.addLine(digits);
 //     background.period();        // nothing for a line without a background
 //     background.isBreak(column);                // column 1-based

@@ -8,8 +8,9 @@
 // cell by cell. Either way the cells that break their line's repeating
 // background stand out, and each occurrence is outlined in the colour of
 // its orientation, unless its template has too many in that orientation:
-// those are shown as a tint where they lie. A region's legend counts the
-// occurrences that reach into it, and the file's beside them.
+// those are shown in a map beside the overview, or as dots in a region. A
+// region's legend counts the occurrences that reach into it, and the
+// file's beside them.
 
 #ifndef RENDER_DRAWING_H_
 #define RENDER_DRAWING_H_
@@ -47,7 +48,7 @@ class Drawing {
 
   // The overview unless `region` names rows or columns, otherwise the
   // region; its title gives the file's `name` and sizes. With `only`, only
-  // that template's occurrences are outlined or tinted. Returns nothing,
+  // that template's occurrences are outlined or mapped. Returns nothing,
   // with the reason in `error`, for a region that lies outside the picture
   // or is too large for an image, or a template the file does not have.
   // The picture is painted with the vectors of `vectors`.

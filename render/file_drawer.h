@@ -2,8 +2,8 @@
 // for the templates running on the same picture lines: a FormatConsumer
 // that owns the drawing and the finder. Only the occurrences that the
 // drawing wants are listed by the finder: in the overview, those of a
-// template and orientation with too many to tint one by one only on the
-// sample lines; all are counted.
+// template and orientation with too many to outline only on the lines of
+// its samples; all are counted.
 
 #ifndef RENDER_FILE_DRAWER_H_
 #define RENDER_FILE_DRAWER_H_

@@ -1,6 +1,6 @@
 // The legend beside the picture: every template's occurrences in both
 // orientations, in the colours of their outlines, which of them are too
-// many to outline, the keys to the colours of breaks, tints and dashes, and
+// many to outline, the keys to the colours of breaks, the map and dashes, and
 // what the picture's pixels stand for. A region's legend counts what
 // reaches into the region and, beside it, the whole file's.
 

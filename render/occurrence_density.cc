@@ -17,8 +17,10 @@ OccurrenceDensity::OccurrenceDensity(const Axis& rows, const Axis& columns)
   // Looked up, not divided out, for each of the many occurrences: the places
   // of each row and column, and the rows of each place.
   const auto placesOf = [](const Axis& axis, int cell) {
-    const PixelSpan span = *axis.pixelsOf({cell, cell});
-    return std::pair<int, int>{span.begin / kMapShrink, (span.end - 1) / kMapShrink};
+    // The pixels of one cell, as Axis::pixelsOf has them.
+    const int begin = (cell - axis.cells().first) / axis.cellsPerPixel() * axis.pixelsPerCell();
+    const int end = begin + axis.pixelsPerCell();
+    return std::pair<int, int>{begin / kMapShrink, (end - 1) / kMapShrink};
   };
   placeRows_.assign(static_cast<size_t>(height_), {0, -1});
   for (int row = rows.cells().first; row <= rows.cells().last; ++row) {

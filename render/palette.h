@@ -32,8 +32,8 @@ enum class Colour : ColourIndex {
   kBreakOne,
   kBreakZero,
   // Where occurrences too many to outline lie, in each orientation and in
-  // both: tints of light, middle and dark greys, each about as light as
-  // the grey it tints.
+  // both: pale, middle and deep, for few, more and many of them, in this
+  // order for each.
   kDenseUprightLight,
   kDenseUprightMiddle,
   kDenseUprightDark,

@@ -403,6 +403,32 @@ TEST(RenderTest, TheMapSamplesEveryPhaseOfThePicturesRows) {
   EXPECT_GE(mapped, map.width * map.height * 9 / 10);
 }
 
+// In a region, occurrences too many to outline put a dot on their middle
+// cell, in the colour of both orientations for a template equal to its
+// half-turn; the rest of each cell keeps its colour.
+TEST(RenderTest, ARegionDotsOccurrencesTooManyToOutline) {
+  static_assert(30 * 30 > Drawing::kRegionMarkLimit);
+  MadeFile file;
+  file.templates = {{"1"}};
+  file.picture = pictureOf(30, 30, [](int, int) { return true; });
+  const RegionRequest region{CellSpan{1, 30}, CellSpan{1, 30}, 9};
+  const std::optional<Drawn> drawn =
+      draw(file, {"--rows", "1:30", "--columns", "1:30", "--scale", "9"}, region);
+  ASSERT_TRUE(drawn.has_value());
+  const Layout& layout = drawn->layout;
+  const Rgb dot = colourOf(index(Colour::kDenseBothMiddle));
+  for (int r = 1; r <= 30; ++r) {
+    for (int c = 1; c <= 30; ++c) {
+      ASSERT_EQ(drawn->cellColour(r, c), dot) << "cell " << r << ", " << c;
+      const PixelSpan ys = *layout.rows.pixelsOf({r, r});
+      const PixelSpan xs = *layout.columns.pixelsOf({c, c});
+      ASSERT_EQ(drawn->image.at(layout.picture.x + xs.begin + 1, layout.picture.y + ys.begin + 1),
+                kBlack)
+          << "cell " << r << ", " << c;
+    }
+  }
+}
+
 TEST(RenderTest, TheLargestPictureFitsTheBoundsOfAnImage) {
   MadeFile file;
   file.templates = {{"1"}};
