@@ -10,6 +10,7 @@ const kDigitRows = 64;       // the rows of digits fetched at once for the point
 const kTileZoomsBelow = 10;  // the API's coarsest zoom is -10
 const kFinestZoom = 6;
 const kLabelSpacing = 60;    // pixels between numbers at the edges, at least
+const kEdgeRoom = 16;        // pixels from a corner that a column's number needs
 
 const state = {
   files: [],
@@ -277,6 +278,8 @@ function drawEdges() {
   const columns = [];
   for (let column = Math.max(1, Math.ceil(left.column / step) * step); column <= right.column; column += step) {
     const x = map.latLngToContainerPoint(cellCentre(1, column)).x;
+    // Numbers that the edges would cut are left out.
+    if (x < kEdgeRoom || x > size.x - kEdgeRoom) continue;
     columns.push(`<span style="left:${x}px">${column}</span>`);
   }
   $('columnlabels').innerHTML = columns.join('');
