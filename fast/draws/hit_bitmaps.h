@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "cpu/extensions.h"
-#include "fast/draws/draw_tests.h"
+#include "patterns/draw_tests.h"
 #include "fast/draws/vector_draw_tests.h"
 
 namespace testgen {

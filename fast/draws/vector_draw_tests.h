@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "fast/draws/draw_tests.h"
+#include "patterns/draw_tests.h"
 #include "fast/draws/odd_inverse.h"
 
 #if defined(__x86_64__)

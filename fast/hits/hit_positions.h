@@ -21,7 +21,7 @@
 #include <span>
 
 #include "cpu/extensions.h"
-#include "fast/draws/draw_tests.h"
+#include "patterns/draw_tests.h"
 
 namespace testgen {
 

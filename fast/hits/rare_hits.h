@@ -11,7 +11,7 @@
 #include <optional>
 #include <span>
 
-#include "fast/draws/draw_tests.h"
+#include "patterns/draw_tests.h"
 #include "fast/hits/hit_positions.h"
 #include "fast/hits/stepped_hits.h"
 

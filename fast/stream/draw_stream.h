@@ -20,7 +20,7 @@
 #include "core/random_source.h"
 #include "cpu/extensions.h"
 #include "fast/draws/draw_lanes.h"
-#include "fast/draws/draw_tests.h"
+#include "patterns/draw_tests.h"
 #include "fast/draws/drawn_digits.h"
 #include "fast/draws/hit_bitmaps.h"
 #include "fast/draws/vector_draw_tests.h"

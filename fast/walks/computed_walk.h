@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "fast/cell_pattern.h"
+#include "patterns/cell_pattern.h"
 #include "fast/stream/draw_stream.h"
 
 namespace testgen {
