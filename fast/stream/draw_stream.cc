@@ -43,7 +43,7 @@ size_t hugePageHitBytes(uint32_t window) {
 
 }  // namespace
 
-DrawStream::DrawStream(const Extensions& extensions, uint64_t expectedDraws)
+DrawStream::DrawStream(const Kernels& kernels, uint64_t expectedDraws)
     : memory_(
           PageArena::roomFor((kCapacity + kPadding) * sizeof(uint16_t)) +
               kMaxTests * PageArena::roomFor(sizeof(Hits)) +
@@ -52,7 +52,7 @@ DrawStream::DrawStream(const Extensions& extensions, uint64_t expectedDraws)
               kMaxRareTests * PageArena::roomFor(sizeof(RareHits)) +
               kHitMemoryTakes * PageArena::roomFor(ordinaryHitBytes(rareWindowFor(expectedDraws))),
           hugePageHitBytes(rareWindowFor(expectedDraws))),
-      extensions_(extensions),
+      kernels_(kernels),
       rareWindow_(rareWindowFor(expectedDraws)) {
   if (!memory_.reserved()) return;
   upper_ = memory_.take<uint16_t>(kCapacity + kPadding);
@@ -67,8 +67,8 @@ DrawStream::DrawStream(const Extensions& extensions, uint64_t expectedDraws)
   std::fill(upper_ + kBlock, upper_ + kCapacity + kPadding, uint16_t{0});
 }
 
-DrawStream::DrawStream(uint32_t state, const Extensions& extensions, uint64_t expectedDraws)
-    : DrawStream(extensions, expectedDraws) {
+DrawStream::DrawStream(uint32_t state, const Kernels& kernels, uint64_t expectedDraws)
+    : DrawStream(kernels, expectedDraws) {
   start(state);
 }
 
@@ -114,7 +114,7 @@ void DrawStream::refill() {
   keepHits(keptWords);
   if (lanes_ == nullptr) {
     lanesAt_ = base_ + end_;
-    lanes_ = new (lanesRoom_) DrawLanes(stateAfterDraws(start_, lanesAt_), extensions_.vectors);
+    lanes_ = new (lanesRoom_) DrawLanes(stateAfterDraws(start_, lanesAt_), kernels_.lanes);
   }
   lanes_->fill(upper_ + end_);
   end_ += kBlock;
@@ -206,7 +206,7 @@ size_t DrawStream::findShownCells(uint64_t from, uint32_t stride, const ShownTes
 }
 
 void DrawStream::writeDrawnDigits(uint32_t stride, size_t cells, int digit, char* row) {
-  if (digits_ == nullptr) digits_ = new (digitsRoom_) DrawnDigits(start_, extensions_.vectors);
+  if (digits_ == nullptr) digits_ = new (digitsRoom_) DrawnDigits(start_, kernels_.drawnDigits);
   digits_->write(position_ + static_cast<uint64_t>(digit), stride, cells, row);
 }
 
@@ -214,7 +214,7 @@ void DrawStream::startComputing() {
   // Jumping the lanes costs a fraction of setting them up again, which
   // steps the generator through all of them.
   if (lanes_ == nullptr) {
-    lanes_ = new (lanesRoom_) DrawLanes(stateAfterDraws(start_, position_), extensions_.vectors);
+    lanes_ = new (lanesRoom_) DrawLanes(stateAfterDraws(start_, position_), kernels_.lanes);
   } else {
     lanes_->jump(position_ - lanesAt_);  // modulo 2^64, a multiple of the period
   }
@@ -252,7 +252,7 @@ RareHits& DrawStream::lookUpRareHits(RareTest test, size_t& hint) {
   rareTests_[slot] = test;
   if (rareHits_[slot] != nullptr) rareHits_[slot]->~RareHits();
   if (rareMemory_[slot].empty()) rareMemory_[slot] = takeHitMemory(test.test);
-  rareHits_[slot] = new (rareRooms_[slot]) RareHits(start_, test.test, extensions_.vectors,
+  rareHits_[slot] = new (rareRooms_[slot]) RareHits(start_, test.test, kernels_.rareHits,
                                                     rareWindow_, rareMemory_[slot], test.leading);
   hint = slot;
   return *rareHits_[slot];
@@ -279,8 +279,8 @@ const uint64_t* DrawStream::hits(const StridedTest& test, size_t phase, size_t f
     slot->firstWord = slot->endWord = firstWord;
   }
   if (endWord > slot->endWord) {
-    findHits(upper_, end_, slot->test, phase, slot->endWord, endWord, slot->bits.data(),
-             extensions_.vectors);
+    kernels_.hitBitmaps.findHits(upper_, end_, slot->test, phase, slot->endWord, endWord,
+                                 slot->bits.data());
     slot->endWord = endWord;
   }
   return slot->bits.data();
@@ -309,8 +309,8 @@ DrawStream::SplitHits DrawStream::splitHits(const StridedTest& test, size_t from
   // the other are found again as they were.
   const size_t firstWord = std::min(split.endWord[0], split.endWord[1]);
   if (endWord > firstWord) {
-    splitByParity(bits, firstWord, endWord, split.bits[0].data(), split.bits[1].data(),
-                  extensions_);
+    kernels_.hitBitmaps.splitByParity(bits, firstWord, endWord, split.bits[0].data(),
+                                      split.bits[1].data());
     split.endWord[0] = std::max(split.endWord[0], endWord);
     split.endWord[1] = std::max(split.endWord[1], endWord);
   }
@@ -323,13 +323,13 @@ const uint32_t* DrawStream::parityHits(const StridedTest& test, size_t parity, s
   ParityHits& split = parityHitsFrom(test, from / 64);
   const size_t firstWord = split.endWord[parity];
   if (endWord > firstWord) {
-    if (extensions_.vectors == VectorWidth::kAvx512) {
+    if (const auto findParityHits = kernels_.hitBitmaps.findParityHits) {
       findParityHits(upper_, end_, test.byOffset[0], split.vector, parity, firstWord, endWord,
-                     split.bits[parity].data(), VectorWidth::kAvx512);
+                     split.bits[parity].data());
     } else {
       // From the hits of every draw, which the other parity's words get too.
-      splitByParity(hits(test, 0, from, to), firstWord, endWord, split.bits[0].data(),
-                    split.bits[1].data(), extensions_);
+      kernels_.hitBitmaps.splitByParity(hits(test, 0, from, to), firstWord, endWord,
+                                        split.bits[0].data(), split.bits[1].data());
     }
     split.endWord[parity] = endWord;
   }

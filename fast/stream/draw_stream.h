@@ -18,7 +18,7 @@
 #include <span>
 
 #include "core/random_source.h"
-#include "cpu/extensions.h"
+#include "fast/kernels/kernel_table.h"
 #include "fast/draws/draw_lanes.h"
 #include "patterns/draw_tests.h"
 #include "fast/draws/drawn_digits.h"
@@ -62,15 +62,13 @@ class DrawStream {
   static constexpr uint64_t kMaxHugePageBytes = uint64_t{4} << 20;
 
   // Obtains all the memory that the stream needs, to compute with
-  // `extensions`; `expectedDraws`, about how many draws it will make, sets
+  // `kernels`; `expectedDraws`, about how many draws it will make, sets
   // the windows in which the hits of rare tests are found at a time: no
   // longer than needed. Nothing the stream does later allocates. Check
   // reserved(), then start().
-  // REQUIRES: the processor runs `extensions`.
-  DrawStream(const Extensions& extensions, uint64_t expectedDraws);
+  DrawStream(const Kernels& kernels, uint64_t expectedDraws);
   // A stream that is reserved and started at once.
-  DrawStream(uint32_t state, const Extensions& extensions,
-             uint64_t expectedDraws = RareHits::kWindow);
+  DrawStream(uint32_t state, const Kernels& kernels, uint64_t expectedDraws = RareHits::kWindow);
   DrawStream(const DrawStream&) = delete;
   DrawStream& operator=(const DrawStream&) = delete;
   ~DrawStream();
@@ -185,8 +183,8 @@ class DrawStream {
     return static_cast<size_t>(hits.next(base_ + from, base_ + to, 1, 0) - base_);
   }
 
-  // The extensions the stream computes with, which walks over its draws use too.
-  const Extensions& extensions() const { return extensions_; }
+  // The kernels the stream computes with, which walks over its draws use too.
+  const Kernels& kernels() const { return kernels_; }
 
   // Makes the draws before `position` without looking at them.
   // REQUIRES: next position <= position <= the end of the last reserve().
@@ -304,7 +302,7 @@ class DrawStream {
   PageArena memory_;
   // Positions in the stream count the draws from the first one on.
   uint32_t start_ = 0;  // the state before position 0
-  Extensions extensions_;
+  Kernels kernels_;
   uint32_t rareWindow_;
   bool computed_ = true;
   // While computed_: the draws of the buffer, from position base_ on.

@@ -48,7 +48,7 @@ namespace {
 // marks and draws are readable 130 draws past it.
 size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t* upper, size_t p,
                            size_t rare, char*& out, const char* rowEnd,
-                           const Extensions& extensions) {
+                           const LongCellDigitKernels& kernels) {
   constexpr size_t kPlaces = 64;
   uint64_t hidden = 0;  // 1 when the first place is the second half of a long cell
   char* column = out;   // the column of the first place whose digits are not written
@@ -79,8 +79,8 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
   }
   // A long cell's digit is its fourth draw.
   column +=
-      kPlaces * chunks - writeLongCellDigits(upper + p - 2 * kPlaces * chunks + 3,
-                                             chunkLongCells.data(), chunks, column, extensions);
+      kPlaces * chunks - kernels.writeDigits(upper + p - 2 * kPlaces * chunks + 3,
+                                             chunkLongCells.data(), chunks, column);
   // Up to 64 places more whose cells end by rare, no more than the row has
   // columns; the last is left where its cell is long.
   size_t places = std::min<size_t>({(rare - p) / 2, static_cast<size_t>(rowEnd - column), kPlaces});
@@ -89,7 +89,7 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
     if ((longCells >> (places - 1)) & 1) {
       longCells ^= uint64_t{1} << --places;
     }
-    column += places - writeLongCellDigits(upper + p + 3, &longCells, 1, column, extensions);
+    column += places - kernels.writeDigits(upper + p + 3, &longCells, 1, column);
     p += 2 * places;
     hidden = 0;
   }
