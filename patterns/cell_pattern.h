@@ -30,8 +30,8 @@
 #include <optional>
 
 #include "core/test_params.h"
-#include "patterns/draw_tests.h"
 #include "patterns/cell_plan.h"
+#include "patterns/draw_tests.h"
 
 namespace testgen {
 

@@ -1,8 +1,8 @@
 #include "fast/draws/hit_bitmaps.h"
 
-#include "fast/kernels/kernel_forms.h"
-
 #include <algorithm>
+
+#include "fast/kernels/kernel_forms.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -143,8 +143,8 @@ void findHitsInVectors(const uint16_t* upper, size_t count, const PreparedTest& 
 }
 
 void findParityHitsAvx512(const uint16_t* upper, size_t count, DrawTest test,
-                          const VectorTest& vector, size_t parity, size_t firstWord,
-                          size_t endWord, uint32_t* bits) {
+                          const VectorTest& vector, size_t parity, size_t firstWord, size_t endWord,
+                          uint32_t* bits) {
   visitVectorTest(vector, [&]<VectorForm kForm>(const VectorTest& form) {
     findParityHitsAvx512<kForm>(upper, parity, firstWord, endWord, form, test, bits);
   });
@@ -234,9 +234,8 @@ void findHitsSerially(const uint16_t* upper, size_t count, const StridedTest& te
   clearHitsFrom(count, firstWord, endWord, bits);
 }
 
-void findParityHitsSerially(const uint16_t* upper, size_t count, DrawTest test,
-                            const VectorTest&, size_t parity, size_t firstWord, size_t endWord,
-                            uint32_t* bits) {
+void findParityHitsSerially(const uint16_t* upper, size_t count, DrawTest test, const VectorTest&,
+                            size_t parity, size_t firstWord, size_t endWord, uint32_t* bits) {
   for (size_t w = firstWord; w < endWord; ++w) {
     uint32_t word = 0;
     for (size_t k = 0; k < 32; ++k) {

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "cpu/extensions.h"
-#include "patterns/draw_tests.h"
 #include "fast/draws/vector_draw_tests.h"
+#include "patterns/draw_tests.h"
 
 namespace testgen {
 
@@ -27,8 +27,8 @@ struct HitBitmapKernels {
   // form finds them faster than splitByParity from the hits of every draw.
   // REQUIRES: `upper` readable up to draw 64 * endWord.
   void (*findParityHits)(const uint16_t* upper, size_t count, DrawTest test,
-                         const VectorTest& vector, size_t parity, size_t firstWord,
-                         size_t endWord, uint32_t* bits);
+                         const VectorTest& vector, size_t parity, size_t firstWord, size_t endWord,
+                         uint32_t* bits);
   // Writes words [firstWord, endWord) of `even` and `odd`: bit k of word w
   // is bit 2k of bits[w], or bit 2k + 1.
   void (*splitByParity)(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,

@@ -233,8 +233,8 @@ std::optional<size_t> findInRunSerially(Differences d, uint32_t length, uint32_t
 }
 #endif
 
-std::optional<size_t> findInRunSerially(const HitPositions::Run& run, uint32_t from,
-                                        uint32_t count, bool, uint32_t* out, size_t room) {
+std::optional<size_t> findInRunSerially(const HitPositions::Run& run, uint32_t from, uint32_t count,
+                                        bool, uint32_t* out, size_t room) {
   return findInRunSerially(run.differences, run.length, from, count, out, room);
 }
 

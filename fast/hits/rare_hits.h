@@ -11,9 +11,9 @@
 #include <optional>
 #include <span>
 
-#include "patterns/draw_tests.h"
 #include "fast/hits/hit_positions.h"
 #include "fast/hits/stepped_hits.h"
+#include "patterns/draw_tests.h"
 
 namespace testgen {
 
@@ -78,7 +78,8 @@ class RareHits {
     while (window_ > kMinWindow && memoryFor(test, window_) > memory.size()) {
       window_ = std::max(window_ / 2, kMinWindow);
     }
-    if (memoryFor(test, window_) <= memory.size()) positions_.emplace(state, test, room(), kernels.positions);
+    if (memoryFor(test, window_) <= memory.size())
+      positions_.emplace(state, test, room(), kernels.positions);
   }
   RareHits(const RareHits&) = delete;
   RareHits& operator=(const RareHits&) = delete;

@@ -174,8 +174,8 @@ uint64_t nextInVectors(uint32_t state, DrawTest test, const VectorTest& vector, 
 #endif
 
 // One draw after the other.
-uint64_t nextSerially(uint32_t state, DrawTest test, const VectorTest&, uint64_t from,
-                      uint64_t end, uint32_t stride, uint32_t offset) {
+uint64_t nextSerially(uint32_t state, DrawTest test, const VectorTest&, uint64_t from, uint64_t end,
+                      uint32_t stride, uint32_t offset) {
   const DrawJump step = drawJump(stride);
   const uint64_t first = from + offset;
   uint32_t y = stateAfterDraws(state, first + 1) - 1;

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "cpu/extensions.h"
-#include "patterns/draw_tests.h"
 #include "fast/draws/vector_draw_tests.h"
+#include "patterns/draw_tests.h"
 
 namespace testgen {
 

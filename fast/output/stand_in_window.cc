@@ -43,9 +43,9 @@ StandInWindow::Kernels StandInWindow::kernelsFor(const Extensions& extensions) {
   // The forms of the kernel and what each needs, from the widest on.
   const KernelForm<PasteLinesOf32> forms[] = {
 #if defined(__x86_64__)
-      {kNeedsAvx2, &StandInWindow::pasteLinesOf32Avx2},
+    {kNeedsAvx2, &StandInWindow::pasteLinesOf32Avx2},
 #endif
-      {kNeedsNothing, &StandInWindow::pasteLinesOf32Serially},
+    {kNeedsNothing, &StandInWindow::pasteLinesOf32Serially},
   };
   return {chooseForm<PasteLinesOf32>(forms, extensions)};
 }

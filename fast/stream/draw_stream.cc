@@ -252,8 +252,8 @@ RareHits& DrawStream::lookUpRareHits(RareTest test, size_t& hint) {
   rareTests_[slot] = test;
   if (rareHits_[slot] != nullptr) rareHits_[slot]->~RareHits();
   if (rareMemory_[slot].empty()) rareMemory_[slot] = takeHitMemory(test.test);
-  rareHits_[slot] = new (rareRooms_[slot]) RareHits(start_, test.test, kernels_.rareHits,
-                                                    rareWindow_, rareMemory_[slot], test.leading);
+  rareHits_[slot] = new (rareRooms_[slot])
+      RareHits(start_, test.test, kernels_.rareHits, rareWindow_, rareMemory_[slot], test.leading);
   hint = slot;
   return *rareHits_[slot];
 }

@@ -18,14 +18,14 @@
 #include <span>
 
 #include "core/random_source.h"
-#include "fast/kernels/kernel_table.h"
 #include "fast/draws/draw_lanes.h"
-#include "patterns/draw_tests.h"
 #include "fast/draws/drawn_digits.h"
 #include "fast/draws/hit_bitmaps.h"
 #include "fast/draws/vector_draw_tests.h"
 #include "fast/hits/page_arena.h"
 #include "fast/hits/rare_hits.h"
+#include "fast/kernels/kernel_table.h"
+#include "patterns/draw_tests.h"
 
 namespace testgen {
 

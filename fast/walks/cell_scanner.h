@@ -13,10 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "patterns/cell_pattern.h"
 #include "fast/output/stand_in_window.h"
 #include "fast/stream/draw_stream.h"
 #include "fast/walks/quiet_walks.h"
+#include "patterns/cell_pattern.h"
 
 namespace testgen {
 

@@ -78,9 +78,8 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
     chunkLongCells[chunks++] = longCells;
   }
   // A long cell's digit is its fourth draw.
-  column +=
-      kPlaces * chunks - kernels.writeDigits(upper + p - 2 * kPlaces * chunks + 3,
-                                             chunkLongCells.data(), chunks, column);
+  column += kPlaces * chunks - kernels.writeDigits(upper + p - 2 * kPlaces * chunks + 3,
+                                                   chunkLongCells.data(), chunks, column);
   // Up to 64 places more whose cells end by rare, no more than the row has
   // columns; the last is left where its cell is long.
   size_t places = std::min<size_t>({(rare - p) / 2, static_cast<size_t>(rowEnd - column), kPlaces});

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fast/walks/long_cell_digits.h"
 #include "fast/stream/draw_stream.h"
+#include "fast/walks/long_cell_digits.h"
 
 namespace testgen {
 

@@ -118,9 +118,9 @@ size_t walkTriggered(DrawStream& draws, const CellPattern& shared, size_t cells,
       constexpr size_t kAhead = 8;  // draws, and cells, that make a walk by places worth it
       const size_t from = p;
       if (!digit && rare >= p + kAhead && static_cast<size_t>(rowEnd - out) >= kAhead) {
-        p = kPlaces == Places::kPaired
-                ? walkPairedLongCells(split, upper, p, rare, out, rowEnd, draws.kernels().longCellDigits)
-                : walkShiftingLongCells(split, upper, p, rare, out, rowEnd);
+        p = kPlaces == Places::kPaired ? walkPairedLongCells(split, upper, p, rare, out, rowEnd,
+                                                             draws.kernels().longCellDigits)
+                                       : walkShiftingLongCells(split, upper, p, rare, out, rowEnd);
       }
       if (p != from) {
         end = p + static_cast<size_t>(rowEnd - out) * kStride;
