@@ -18,6 +18,7 @@
 #include "tools/input_reader.h"
 #include "tools/messages.h"
 #include "tools/standard_output.h"
+#include "tools/tool_main.h"
 #include "tools/vectors_setting.h"
 #include "tools/version.h"
 
@@ -251,4 +252,6 @@ int renderMain(int argc, char** argv) {
 
 }  // namespace testgen
 
-int main(int argc, char** argv) { return testgen::renderMain(argc, argv); }
+int main(int argc, char** argv) {
+  return testgen::runTool(testgen::kTool, testgen::renderMain, argc, argv);
+}

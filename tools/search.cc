@@ -14,6 +14,7 @@
 #include "tools/messages.h"
 #include "tools/search_table.h"
 #include "tools/standard_output.h"
+#include "tools/tool_main.h"
 #include "tools/vectors_setting.h"
 #include "tools/version.h"
 
@@ -174,4 +175,6 @@ int searchMain(int argc, char** argv) {
 
 }  // namespace testgen
 
-int main(int argc, char** argv) { return testgen::searchMain(argc, argv); }
+int main(int argc, char** argv) {
+  return testgen::runTool(testgen::kTool, testgen::searchMain, argc, argv);
+}

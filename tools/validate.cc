@@ -9,6 +9,7 @@
 #include "tools/input_reader.h"
 #include "tools/messages.h"
 #include "tools/standard_output.h"
+#include "tools/tool_main.h"
 #include "tools/version.h"
 
 namespace testgen {
@@ -96,4 +97,6 @@ int validateMain(int argc, char** argv) {
 
 }  // namespace testgen
 
-int main(int argc, char** argv) { return testgen::validateMain(argc, argv); }
+int main(int argc, char** argv) {
+  return testgen::runTool(testgen::kTool, testgen::validateMain, argc, argv);
+}
