@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/program_run.h"
@@ -141,15 +143,19 @@ TEST(StagedFileTest, WhatTheNameLeadsToDecidesHowTheFileIsWritten) {
   EXPECT_EQ(namesIn(folder.path()).size(), 8u);
 
   // A device is written as it is: the null device takes the bytes, the
-  // full one fails at the commit, and both stay the devices they are.
-  for (const char* device : {"/dev/null", "/dev/full"}) {
-    SCOPED_TRACE(device);
-    StagedFile file(device);
+  // full one fails at the commit, and both stay the devices they are. They
+  // are made in the test's folder, not the system's, where they can be.
+  for (const auto& [name, minor] : {std::pair{"null", 3u}, std::pair{"full", 7u}}) {
+    SCOPED_TRACE(name);
+    const std::optional<std::string> device = makeCharacterDevice(folder, name, 1, minor);
+    if (!device) continue;
+    StagedFile file(*device);
     ASSERT_NE(file.stream(), nullptr) << file.error();
     EXPECT_TRUE(file.temporaryPath().empty());
     std::fputs("new", file.stream());
-    EXPECT_EQ(file.commit(), std::string(device) == "/dev/null");
-    EXPECT_TRUE(std::filesystem::is_character_file(device));
+    EXPECT_EQ(file.commit(), minor == 3u);
+    EXPECT_TRUE(std::filesystem::is_character_file(*device));
+    std::filesystem::remove(*device);
   }
 
   // A FIFO is written into, for the reader at its other end.
