@@ -30,8 +30,8 @@ constexpr int kAttempts = 100;
 // bound on a path's links.
 constexpr int kMostLinks = 40;
 
-// What the name leads to, once its symbolic links are followed.
-enum class Kind { kNone, kRegular, kWrittenDirectly, kDirectory, kOther };
+// What a name leads to, once its symbolic links are followed.
+enum class Kind { kRegular, kWrittenDirectly, kDirectory, kOther };
 
 Kind kindOf(mode_t mode) {
   if (S_ISREG(mode)) return Kind::kRegular;
@@ -40,22 +40,17 @@ Kind kindOf(mode_t mode) {
   return Kind::kOther;
 }
 
-struct Target {
-  std::string path;
-  Kind kind = Kind::kNone;
-};
-
-// Follows the links of `path` to the name that a file would take, one link
-// at a time; a link's relative target is read from the link's folder. The
-// errno of a failure otherwise.
-std::pair<std::optional<Target>, int> followLinks(std::string path) {
+// Follows the links of `path` to the name that the file has, or would take,
+// one link at a time; a link's relative target is read from the link's
+// folder. The errno of a failure otherwise.
+std::pair<std::optional<std::string>, int> followLinks(std::string path) {
   for (int links = 0;; ++links) {
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) {
-      if (errno == ENOENT) return {Target{std::move(path), Kind::kNone}, 0};
+      if (errno == ENOENT) return {std::move(path), 0};
       return {std::nullopt, errno};
     }
-    if (!S_ISLNK(status.st_mode)) return {Target{std::move(path), kindOf(status.st_mode)}, 0};
+    if (!S_ISLNK(status.st_mode)) return {std::move(path), 0};
     if (links == kMostLinks) return {std::nullopt, ELOOP};
     char link[PATH_MAX];
     const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
@@ -74,27 +69,38 @@ std::pair<std::optional<Target>, int> followLinks(std::string path) {
 }  // namespace
 
 StagedFile::StagedFile(std::string path) {
+  // What the name leads to decides, as the system follows its links: so
+  // that /dev/stdout, a link of the system's to a pipe, is written as the
+  // pipe it is.
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0) {
+    switch (kindOf(status.st_mode)) {
+      case Kind::kRegular:
+        break;
+      case Kind::kWrittenDirectly:
+        path_ = std::move(path);
+        openDirectly();
+        return;
+      case Kind::kDirectory:
+        error_ = std::strerror(EISDIR);
+        return;
+      case Kind::kOther:
+        error_ = "not a regular file, a device or a FIFO, which an image could be written to";
+        return;
+    }
+  } else if (errno != ENOENT) {
+    error_ = std::strerror(errno);
+    return;
+  }
+  // A regular file, or none yet: it is replaced, or made, under the name
+  // that its links lead to.
   auto [target, error] = followLinks(std::move(path));
   if (!target) {
     error_ = std::strerror(error);
     return;
   }
-  path_ = std::move(target->path);
-  switch (target->kind) {
-    case Kind::kNone:
-    case Kind::kRegular:
-      stage();
-      return;
-    case Kind::kWrittenDirectly:
-      openDirectly();
-      return;
-    case Kind::kDirectory:
-      error_ = std::strerror(EISDIR);
-      return;
-    case Kind::kOther:
-      error_ = "not a regular file, a device or a FIFO, which an image could be written to";
-      return;
-  }
+  path_ = std::move(*target);
+  stage();
 }
 
 void StagedFile::stage() {

@@ -127,6 +127,16 @@ TEST(RenderOutputTest, ADeviceOrAFifoIsWrittenAsItIs) {
   EXPECT_TRUE(isPng(received));
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   EXPECT_EQ(sortedNamesIn(folder.path()), (std::vector<std::string>{"fifo", "input"}));
+
+  // Standard output by its name, a pipe here: the system's link to it is
+  // followed as the system follows it.
+  RunOptions options(folder.path());
+  options.arguments = {"-c", "\"$0\" input -o /dev/stdout | cat >piped; echo ${PIPESTATUS[0]}",
+                       RENDER_PATH};
+  const RunResult piped = runProgram("/bin/bash", options);
+  EXPECT_EQ(piped.output, "0\n");
+  EXPECT_EQ(piped.errors, "");
+  EXPECT_TRUE(isPng(readFile(folder.file("piped"))));
 }
 
 TEST(RenderOutputTest, WhatCannotBeWrittenSaysWhyAndLeavesNothing) {
