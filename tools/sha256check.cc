@@ -283,8 +283,8 @@ bool checkManifest(const std::string& path, const Options& options,
     }
   }
   if (lines.failed()) {
-    // Nothing of a manifest that cannot be read to its end is trusted, as
-    // sha256sum does: the lines read are still checked, and the check fails.
+    // A manifest that cannot be read to its end fails the check, as in
+    // sha256sum; the lines read before the failure are checked and printed.
     while (!check.items().empty()) check.finishOldest(digests);
     printError(output, displayName(path) + ": read error");
     return false;
