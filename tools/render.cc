@@ -18,6 +18,7 @@
 #include "tools/input_reader.h"
 #include "tools/messages.h"
 #include "tools/standard_output.h"
+#include "tools/tool_main.h"
 #include "tools/vectors_setting.h"
 #include "tools/version.h"
 
@@ -57,11 +58,14 @@ constexpr std::string_view kUsage =
     "An image is at most 4000 x 4000 pixels, an overview at most 3000 high.\n"
     "It is written under a temporary name beside OUT and takes OUT's name once\n"
     "complete; when FILE is invalid or anything fails, no image is left\n"
-    "behind.\n"
+    "behind. Where OUT is a symbolic link, the file it leads to is replaced so,\n"
+    "beside it; a device or a FIFO (/dev/stdout, a named pipe) is written\n"
+    "directly; a folder is refused. Nothing but a regular file is replaced.\n"
     "\n"
     "Exit status: 0 the image is written; 43 FILE is not a valid test file\n"
     "(with the message of validate); 2 an option is wrong, FILE cannot be\n"
-    "read, the region does not fit, or OUT cannot be written.\n"
+    "read, the region does not fit, or OUT cannot be written; 3 the memory\n"
+    "that the image needs could not be obtained.\n"
     "\n"
     "Options:\n"
     "  -o, --output OUT      write the image to OUT\n"
@@ -251,4 +255,6 @@ int renderMain(int argc, char** argv) {
 
 }  // namespace testgen
 
-int main(int argc, char** argv) { return testgen::renderMain(argc, argv); }
+int main(int argc, char** argv) {
+  return testgen::runTool(testgen::kTool, testgen::renderMain, argc, argv);
+}
