@@ -24,8 +24,8 @@
 #include "fast/draws/drawn_digits.h"
 #include "fast/draws/hit_bitmaps.h"
 #include "fast/draws/vector_draw_tests.h"
-#include "fast/hits/page_arena.h"
 #include "fast/hits/rare_hits.h"
+#include "port/page_arena.h"
 
 namespace testgen {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "fast/walks/cell_draws.h"
@@ -19,17 +20,26 @@ namespace {
   const size_t k = from / 2;
   const size_t w = k / 32;
   const unsigned shift = static_cast<unsigned>(k % 32);
-  uint64_t low;
-  std::memcpy(&low, marks + w, sizeof low);
+  const uint64_t low = uint64_t{marks[w]} | uint64_t{marks[w + 1]} << 32;
   return shift == 0 ? low : low >> shift | uint64_t{marks[w + 2]} << (64 - shift);
 }
 
 // The marks of the places of one parity from place k on, bit n from place
 // k + n, 57 of them at least and zeros after them: unaligned, so that a walk
-// reads them from wherever it stands.
+// reads them from wherever it stands. Where the lowest byte of a word comes
+// first in memory, the eight bytes from that of place k on are one load;
+// elsewhere they are gathered from the same words, byte by byte.
 [[gnu::always_inline]] inline uint64_t marksFrom(const uint32_t* marks, size_t k) {
-  uint64_t bits;
-  std::memcpy(&bits, reinterpret_cast<const char*>(marks) + k / 8, sizeof bits);
+  const size_t first = k / 8;
+  uint64_t bits = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, reinterpret_cast<const char*>(marks) + first, sizeof bits);
+  } else {
+    for (size_t i = 0; i < sizeof bits; ++i) {
+      const size_t byte = first + i;
+      bits |= uint64_t{(marks[byte / 4] >> (8 * (byte % 4))) & 0xFF} << (8 * i);
+    }
+  }
   return bits >> (k % 8);
 }
 
