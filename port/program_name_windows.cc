@@ -1,13 +1,14 @@
 #include "port/program_name.h"
 
-#include <stdlib.h>
+#include <windows.h>
 
 namespace testgen::port {
 
 std::string_view programName() {
-  char* path = nullptr;
-  if (::_get_pgmptr(&path) != 0 || path == nullptr) return "";
-  std::string_view name(path);
+  // Found once; the name outlives every message that it begins.
+  static char path[MAX_PATH + 1];
+  static const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string_view name(path, length <= MAX_PATH ? length : 0);
   name.remove_prefix(name.find_last_of("\\/") + 1);
   constexpr std::string_view kSuffix = ".exe";
   if (name.size() > kSuffix.size()) {
