@@ -12,6 +12,18 @@ namespace testgen {
 
 namespace {
 
+// Words w and w + 1 of the marks, the first in the low half: one load where
+// the lowest byte of a word comes first in memory.
+[[gnu::always_inline]] inline uint64_t twoWords(const uint32_t* at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t bits;
+    std::memcpy(&bits, at, sizeof bits);
+    return bits;
+  } else {
+    return uint64_t{at[0]} | uint64_t{at[1]} << 32;
+  }
+}
+
 // The marks of 64 places of cells of two draws, place k from the mark of
 // position `from` + 2k, read from the marks of the positions of its parity.
 [[gnu::always_inline]] inline uint64_t placeMarks(const DrawStream::SplitHits& triggers,
@@ -20,7 +32,7 @@ namespace {
   const size_t k = from / 2;
   const size_t w = k / 32;
   const unsigned shift = static_cast<unsigned>(k % 32);
-  const uint64_t low = uint64_t{marks[w]} | uint64_t{marks[w + 1]} << 32;
+  const uint64_t low = twoWords(marks + w);
   return shift == 0 ? low : low >> shift | uint64_t{marks[w + 2]} << (64 - shift);
 }
 
