@@ -24,7 +24,8 @@ struct Created {
 // for this process alone: locked (POSIX) or shared with no other writer
 // (Windows) before anything in it is cut, then cut to nothing. Where another
 // process holds it, the error is that of the attempt (EWOULDBLOCK, or EACCES
-// on Windows) and the file is left as it is. The descriptor is never that of
+// on Windows) and the file is left as it is; on a file system that has no
+// locks the file is written unlocked. The descriptor is never that of
 // standard input, output or error, which may be closed: a write meant for
 // them must not reach the file.
 Created createFile(const std::string& name);

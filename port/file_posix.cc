@@ -34,15 +34,18 @@ Created createFile(const std::string& name) {
     fd = moved;
   }
   // The lock belongs to the open file, so that it lasts as long as the
-  // descriptor and goes with it, however the process ends.
+  // descriptor and goes with it, however the process ends. Only a lock that
+  // another holds is a failure: a file system that has no locks (ENOLCK,
+  // EOPNOTSUPP) is written unlocked, as it was before there was a lock.
   int result;
   do {
     result = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (result != 0 && errno == EINTR);
+  const bool held = result != 0 && errno == EWOULDBLOCK;
   // Only a regular file is cut, as O_TRUNC would: a device or a pipe by the
   // file's name is written as it is.
   struct stat status {};
-  if (result != 0 || ::fstat(fd, &status) != 0 ||
+  if (held || ::fstat(fd, &status) != 0 ||
       (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0)) {
     const int error = errno;
     ::close(fd);
