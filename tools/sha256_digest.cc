@@ -2,11 +2,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <nettle/sha2.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <memory>
+#include <stdexcept>
 
 namespace testgen {
 namespace {
@@ -17,23 +17,31 @@ constexpr size_t kReadBlockBytes = size_t{64} << 10;
 
 constexpr std::string_view kStandardInputPath = "-";
 
-// The one context of a digest. Nettle's SHA-256 cannot fail: it allocates
-// nothing and takes any bytes.
-class Context {
- public:
-  Context() { sha256_init(&context_); }
-  void update(const void* bytes, size_t size) {
-    sha256_update(&context_, size, static_cast<const uint8_t*>(bytes));
-  }
-  Sha256 finish() {
-    Sha256 digest{};
-    sha256_digest(&context_, digest.size(), digest.data());
-    return digest;
-  }
-
- private:
-  sha256_ctx context_;
+struct ContextDeleter {
+  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
+using Context = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
+
+// The library fails only when it has no memory or no SHA-256 at all, which
+// no input can cause: that is an exception, not a result.
+void require(int succeeded) {
+  if (succeeded != 1) throw std::runtime_error("OpenSSL's SHA-256 failed");
+}
+
+Context newContext() {
+  Context context(EVP_MD_CTX_new());
+  if (context == nullptr) throw std::bad_alloc();
+  require(EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr));
+  return context;
+}
+
+Sha256 finish(EVP_MD_CTX* context) {
+  Sha256 digest{};
+  unsigned int length = 0;
+  require(EVP_DigestFinal_ex(context, digest.data(), &length));
+  if (length != digest.size()) throw std::runtime_error("OpenSSL's SHA-256 has another length");
+  return digest;
+}
 
 class Descriptor {
  public:
@@ -64,9 +72,9 @@ std::string hexDigits(const Sha256& digest) {
 }
 
 Sha256 bytesSha256(std::string_view bytes) {
-  Context context;
-  context.update(bytes.data(), bytes.size());
-  return context.finish();
+  const Context context = newContext();
+  require(EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()));
+  return finish(context.get());
 }
 
 std::variant<Sha256, DigestFailure> fileSha256(const std::string& path) {
@@ -78,7 +86,7 @@ std::variant<Sha256, DigestFailure> fileSha256(const std::string& path) {
   // pipe) changes nothing.
   ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-  Context context;
+  const Context context = newContext();
   const std::unique_ptr<unsigned char[]> block(new unsigned char[kReadBlockBytes]);
   for (;;) {
     const ssize_t got = ::read(file.get(), block.get(), kReadBlockBytes);
@@ -87,9 +95,9 @@ std::variant<Sha256, DigestFailure> fileSha256(const std::string& path) {
       if (errno == EINTR) continue;
       return DigestFailure{errno};
     }
-    context.update(block.get(), static_cast<size_t>(got));
+    require(EVP_DigestUpdate(context.get(), block.get(), static_cast<size_t>(got)));
   }
-  return context.finish();
+  return finish(context.get());
 }
 
 }  // namespace testgen

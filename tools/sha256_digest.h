@@ -1,5 +1,5 @@
-// The SHA-256 of bytes in memory or of a file, computed with Nettle, which
-// uses the processor's SHA instructions where it has them.
+// The SHA-256 of bytes in memory or of a file, computed with OpenSSL's
+// libcrypto, which uses the processor's SHA instructions where it has them.
 
 #ifndef TOOLS_SHA256_DIGEST_H_
 #define TOOLS_SHA256_DIGEST_H_

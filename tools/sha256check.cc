@@ -1,6 +1,6 @@
 // sha256check computes and checks SHA-256 checksums as GNU sha256sum does,
 // with the same output and exit statuses, but hashes the files side by side
-// with Nettle's SHA-256. See kUsage.
+// with OpenSSL's SHA-256. See kUsage.
 
 #include <errno.h>
 

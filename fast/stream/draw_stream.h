@@ -20,7 +20,6 @@
 #include <optional>
 
 #include "fast/draws/drawn_digits.h"
-#include "fast/hits/page_arena.h"
 #include "fast/hits/rare_hits.h"
 #include "fast/kernels/kernel_table.h"
 #include "fast/stream/arena_object.h"
@@ -33,6 +32,7 @@
 #include "fast/stream/shown_cell_search.h"
 #include "fast/stream/single_draws.h"
 #include "patterns/draw_tests.h"
+#include "port/page_arena.h"
 
 namespace testgen {
 
