@@ -229,8 +229,9 @@ TEST(ProgramFailureTest, ARunDoesNotTouchTheFileOfAnotherStillRunning) {
   first.send(SIGTERM);
   first.send(SIGCONT);
   EXPECT_EQ(first.wait().signal, SIGTERM);
+  // The first run cuts its file to what it counts as written, which may be
+  // a block short of what it had handed to the system when it was stopped.
   const std::string cut = readFile(path);
-  EXPECT_GE(cut.size(), before.size());
   EXPECT_LT(cut.size(), complete.size());
   EXPECT_TRUE(cut == complete.bytes().substr(0, cut.size()));
 

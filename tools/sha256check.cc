@@ -3,6 +3,7 @@
 // with OpenSSL's SHA-256. See kUsage.
 
 #include <errno.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -425,5 +426,12 @@ int sha256checkMain(int argc, char** argv) {
 }  // namespace testgen
 
 int main(int argc, char** argv) {
+  // The threads that hash share the one arena of the C library's allocator,
+  // which takes memory for a few contexts only; an arena of each thread's own
+  // would reserve its own large share of the address space, and fail a
+  // check that the memory at hand holds many times over.
+#ifdef M_ARENA_MAX
+  mallopt(M_ARENA_MAX, 1);
+#endif
   return testgen::runTool(testgen::kTool, testgen::sha256checkMain, argc, argv);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "fast/hits/page_arena.h"
+#include "port/page_arena.h"
 
 namespace testgen {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "fast/draws/draw_lanes.h"
-#include "fast/hits/page_arena.h"
 #include "fast/stream/arena_object.h"
+#include "port/page_arena.h"
 
 namespace testgen {
 

@@ -13,9 +13,9 @@
 
 #include "fast/draws/hit_bitmaps.h"
 #include "fast/draws/vector_draw_tests.h"
-#include "fast/hits/page_arena.h"
 #include "fast/stream/draw_buffer.h"
 #include "patterns/draw_tests.h"
+#include "port/page_arena.h"
 
 namespace testgen {
 

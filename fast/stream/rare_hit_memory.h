@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <span>
 
-#include "fast/hits/page_arena.h"
 #include "fast/hits/rare_hits.h"
 #include "patterns/draw_tests.h"
+#include "port/page_arena.h"
 
 namespace testgen {
 

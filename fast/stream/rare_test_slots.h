@@ -12,11 +12,11 @@
 #include <span>
 #include <utility>
 
-#include "fast/hits/page_arena.h"
 #include "fast/hits/rare_hits.h"
 #include "fast/stream/arena_object.h"
 #include "fast/stream/rare_hit_memory.h"
 #include "patterns/draw_tests.h"
+#include "port/page_arena.h"
 
 namespace testgen {
 
