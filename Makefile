@@ -9,6 +9,12 @@
 #               does, and serves its files to a browser on this machine
 # make fuzz     builds the fuzz target of the format's reader with clang++ and
 #               runs it for FUZZ_SECONDS (60) from the seeds in format/fuzz_seeds
+# make cross TARGET=s390x-linux-gnu
+#               builds the programs for another machine into build/cross-TARGET
+#               and writes and proves the set there on an emulator (qemu-user,
+#               Wine): TARGET aarch64-linux-gnu or s390x-linux-gnu (and the
+#               unit tests), x86_64-w64-mingw32, or x86_64-linux-gnu with
+#               CPU="Haswell,-popcnt" (scripts/cross-check says more)
 #
 # The build folder is configured once, by whichever target comes first, and
 # again only when CMAKE_FLAGS change; after that every target only builds
@@ -22,8 +28,11 @@ PREFIX ?= /usr/local
 FUZZ_BUILD ?= build/fuzz
 FUZZ_SECONDS ?= 60
 TESTS := 06 07 08 09 10 11 12 13
+TARGET ?=
+CPU ?=
+CROSS_BUILD ?= build/cross-$(TARGET)
 
-.PHONY: all configure programs test bench install clean fuzz view
+.PHONY: all configure programs test bench install clean fuzz cross view
 
 all: programs
 	@scripts/write-testset --manifest SHA256SUMS $(BUILD)/bin $(TESTSET) $(BUILD)/logs
@@ -89,3 +98,7 @@ fuzz:
 	@$(FUZZ_BUILD)/bin/format_reader_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	  -artifact_prefix=$(FUZZ_BUILD)/ \
 	  $(FUZZ_BUILD)/corpus format/fuzz_seeds
+
+cross:
+	@if [ -z "$(TARGET)" ]; then echo "make cross needs TARGET=... (scripts/cross-check)" >&2; exit 2; fi
+	@JOBS=$(JOBS) scripts/cross-check $(TARGET) $(CROSS_BUILD) $(CPU)

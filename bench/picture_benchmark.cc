@@ -16,6 +16,7 @@
 #include "core/random_source.h"
 #include "fast/draws/draw_lanes.h"
 #include "fast/hits/hit_positions.h"
+#include "fast/kernels/kernel_table.h"
 #include "fast/stream/draw_stream.h"
 #include "recipes/test06.h"
 #include "recipes/test07.h"
@@ -52,11 +53,11 @@ void drawOneByOne(benchmark::State& state, Settings... settings) {
   state.counters["per_draw"] = perItem(kDraws);
 }
 
-// Draws computed a block at a time, by the vector lanes of one width or one
-// after the other.
-void fillLanes(benchmark::State& state, VectorWidth width) {
+// Draws computed a block at a time, by the vector lanes of one level of
+// extensions.
+void fillLanes(benchmark::State& state, Extensions level) {
   std::vector<uint16_t> upper(kDraws);
-  const auto lanes = std::make_unique<DrawLanes>(kSeed, width);
+  const auto lanes = std::make_unique<DrawLanes>(kSeed, chooseLaneKernels(level));
   for (auto _ : state) {
     lanes->fill(upper.data());
     benchmark::DoNotOptimize(upper.data());
@@ -72,9 +73,9 @@ void findHitPositions(benchmark::State& state) {
   constexpr DrawTest kTest{kTest08Background.defectBound, 0};
   std::vector<uint32_t> found(HitPositions::roomFor(kTest, kPictureDraws)), hits(found.size());
   std::vector<uint32_t> bucketEnds(HitPositions::bucketsFor(kPictureDraws));
-  HitPositions positions(kSeed, kTest, {found, hits, bucketEnds});
-  const VectorWidth width = processorExtensions().vectors;
-  for (auto _ : state) benchmark::DoNotOptimize(positions.find(0, kPictureDraws, width));
+  HitPositions positions(kSeed, kTest, {found, hits, bucketEnds},
+                         HitPositions::kernelsFor(processorExtensions()));
+  for (auto _ : state) benchmark::DoNotOptimize(positions.find(0, kPictureDraws));
   state.counters["per_draw"] = perItem(kPictureDraws);
 }
 
@@ -131,11 +132,12 @@ void registerGeneration(const char* test, const TestParams& params) {
 
 void registerAll() {
   benchmark::RegisterBenchmark("draws/RandomSource::draw", drawOneByOne<RandomSource>);
-  benchmark::RegisterBenchmark("draws/DrawStream::draw", drawOneByOne<DrawStream, Extensions>,
-                               processorExtensions());
-  benchmark::RegisterBenchmark("draws/DrawLanes::fill/avx2", fillLanes, VectorWidth::kAvx2);
-  if (processorExtensions().vectors == VectorWidth::kAvx512) {
-    benchmark::RegisterBenchmark("draws/DrawLanes::fill/avx512", fillLanes, VectorWidth::kAvx512);
+  benchmark::RegisterBenchmark("draws/DrawStream::draw", drawOneByOne<DrawStream, Kernels>,
+                               chooseKernels(processorExtensions()));
+  for (const Extensions& level : extensionLevels(processorExtensions())) {
+    if (level.vectors == VectorWidth::kPortable) continue;
+    benchmark::RegisterBenchmark(
+        ("draws/DrawLanes::fill/" + std::string(nameOf(level.vectors))).c_str(), fillLanes, level);
   }
   benchmark::RegisterBenchmark("draws/HitPositions::find", findHitPositions);
   benchmark::RegisterBenchmark("draws/fillUpperHalvesSerially", fillSerially);

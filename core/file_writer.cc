@@ -1,25 +1,15 @@
 #include "core/file_writer.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <new>
 #include <string>
 
+#include "port/signals.h"
+
 namespace testgen {
 
 namespace {
-
-// The lowest descriptor that none of standard input, output and error has.
-constexpr int kFirstFreeDescriptor = 3;
-
-// The signals that end a program which gives back its disk reservation first.
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // What a signal handler needs to give back the reservation of the file being
 // written: its descriptor, or -1, and the bytes the system has taken. A
@@ -36,47 +26,25 @@ PendingReservation& pendingReservation() {
   return pending;
 }
 
-// Only async-signal-safe calls: the file is cut to what was written, and
-// the signal, whose action is the default one again, delivered anew when
-// the handler returns.
-extern "C" void giveBackReservation(int signal) {
+// Only calls that are safe in a signal handler: the file is cut to what was
+// written, and the signal then ends the program.
+void giveBackReservation() {
   PendingReservation& pending = pendingReservation();
   const int fd = pending.fd.load();
-  if (fd >= 0) static_cast<void>(::ftruncate(fd, static_cast<off_t>(pending.written.load())));
-  ::raise(signal);
-}
-
-void giveBackOnEndingSignals() {
-  struct sigaction action {};
-  action.sa_handler = giveBackReservation;
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : kEndingSignals) {
-    struct sigaction previous {};
-    // A signal that the caller ignores stays ignored.
-    if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
-    ::sigaction(signal, &action, nullptr);
-  }
+  if (fd >= 0) port::cutTo(fd, pending.written.load());
 }
 
 }  // namespace
 
 FileWriter FileWriter::create(std::string_view name) {
-  const std::string path(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  int error = fd < 0 ? errno : 0;
-  if (fd >= 0 && fd < kFirstFreeDescriptor) {
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
-    error = moved < 0 ? errno : 0;
-    ::close(fd);
-    fd = moved;
-  }
-  return FileWriter(fd, name, kBlockSize, false, error, WithoutRing{});
+  const port::Created created = port::createFile(std::string(name));
+  return FileWriter(created.fd, name, kBlockSize, false, created.error, WithoutRing{});
 }
 
 FileWriter FileWriter::standardOutput(size_t blockSize) {
-  return FileWriter(STDOUT_FILENO, kStandardOutput, blockSize, ::isatty(STDOUT_FILENO) == 1, 0,
-                    WithoutRing{});
+  port::takeStandardOutputAsBytes();
+  return FileWriter(port::kStandardOutputDescriptor, kStandardOutput, blockSize,
+                    port::isTerminal(port::kStandardOutputDescriptor), 0, WithoutRing{});
 }
 
 FileWriter::FileWriter(int fd, std::string_view name, size_t blockSize, bool flushEachLine,
@@ -94,7 +62,7 @@ FileWriter::FileWriter(int fd, std::string_view name, size_t blockSize, bool flu
 FileWriter::~FileWriter() {
   if (fd_ >= 0) {
     if (reserved_ > 0) pendingReservation().fd.store(-1);
-    ::close(fd_);
+    port::closeFile(fd_);
   }
 }
 
@@ -130,30 +98,29 @@ void FileWriter::appendAcrossEnds(const char* data, size_t size) {
   }
 }
 
-std::optional<int> FileWriter::writeAll(::iovec* pieces, int count) {
+std::optional<int> FileWriter::writeAll(port::Piece* pieces, int count) {
   bool first = true;
   while (count > 0) {
-    const ssize_t written = ::writev(fd_, pieces, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
+    const port::Written written = port::writePieces(fd_, pieces, count);
+    if (written.error != 0 || written.bytes == 0) {
       // A continuation that stores nothing or fails says only that the
       // write stored fewer bytes than it was given.
-      if (first && written < 0) return errno;
+      if (first && written.error != 0) return written.error;
       return kShortWrite;
     }
     first = false;
-    written_ += static_cast<uint64_t>(written);
+    written_ += written.bytes;
     if (reserved_ > 0) pendingReservation().written.store(written_);
     // The pieces that the write took whole, and the part of the next.
-    size_t taken = static_cast<size_t>(written);
-    while (count > 0 && taken >= pieces->iov_len) {
-      taken -= pieces->iov_len;
+    size_t taken = written.bytes;
+    while (count > 0 && taken >= pieces->size) {
+      taken -= pieces->size;
       ++pieces;
       --count;
     }
     if (count > 0) {
-      pieces->iov_base = static_cast<char*>(pieces->iov_base) + taken;
-      pieces->iov_len -= taken;
+      pieces->data += taken;
+      pieces->size -= taken;
     }
   }
   return std::nullopt;
@@ -161,8 +128,9 @@ std::optional<int> FileWriter::writeAll(::iovec* pieces, int count) {
 
 void FileWriter::writeBlock() {
   if (ok()) {
-    ::iovec pieces[2] = {{ring_.get() + blockStart_, (wrapped_ ? ringSize_ : head_) - blockStart_},
-                         {ring_.get(), wrapped_ ? head_ : 0}};
+    port::Piece pieces[2] = {
+        {ring_.get() + blockStart_, (wrapped_ ? ringSize_ : head_) - blockStart_},
+        {ring_.get(), wrapped_ ? head_ : 0}};
     if (const std::optional<int> error = writeAll(pieces, wrapped_ ? 2 : 1)) {
       fail(*error, Operation::kWrite);
     }
@@ -175,19 +143,15 @@ void FileWriter::writeBlock() {
 }
 
 void FileWriter::preallocate(uint64_t size) {
-#if defined(__linux__)
   if (!ok()) return;
   // The size of the file does not change: a file cut short by a failure is
   // still the prefix that was written.
-  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0) return;
+  if (!port::reserveSpace(fd_, size)) return;
   reserved_ = size;
   PendingReservation& pending = pendingReservation();
   pending.written.store(written_);
   pending.fd.store(fd_);
-  giveBackOnEndingSignals();
-#else
-  static_cast<void>(size);
-#endif
+  port::onEndingSignals(giveBackReservation);
 }
 
 void FileWriter::flush() {
@@ -201,12 +165,11 @@ void FileWriter::close() {
   // the file's bytes do not change, so a failure here is of no account.
   if (reserved_ > 0) {
     pendingReservation().fd.store(-1);
-    if (written_ < reserved_) static_cast<void>(::ftruncate(fd_, static_cast<off_t>(written_)));
+    if (written_ < reserved_) port::cutTo(fd_, written_);
   }
-  const int result = ::close(fd_);
-  const int error = errno;
+  const int error = port::closeFile(fd_);
   fd_ = -1;
-  if (result != 0 && ok()) fail(error, Operation::kClose);
+  if (error != 0 && ok()) fail(error, Operation::kClose);
 }
 
 void FileWriter::fail(int code, Operation operation) { failure_ = Failure{code, operation, name_}; }

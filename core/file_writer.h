@@ -6,8 +6,6 @@
 #ifndef CORE_FILE_WRITER_H_
 #define CORE_FILE_WRITER_H_
 
-#include <sys/uio.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include <string_view>
 
 #include "core/failure.h"
+#include "port/file.h"
 
 namespace testgen {
 
@@ -26,9 +25,11 @@ class FileWriter {
   // which costs the kernel some time besides its copy.
   static constexpr size_t kBlockSize = size_t{1} << 18;
 
-  // Creates or truncates `name` in the current directory. Its descriptor is
-  // never that of standard input, output or error, which may be closed: a
-  // write meant for them must not reach the file. If the creation fails the
+  // Creates or truncates `name` in the current directory, held by this
+  // process alone (port::createFile): a file that another run is writing is
+  // a failure of the creation, and stays as it is. Its descriptor is never
+  // that of standard input, output or error, which may be closed: a write
+  // meant for them must not reach the file. If the creation fails the
   // writer starts out failed and writes nothing. The ring is obtained by
   // allocateRing().
   static FileWriter create(std::string_view name);
@@ -119,7 +120,7 @@ class FileWriter {
   // Writes all of the pieces: a write that stores some of its bytes is
   // continued with the rest. The system's error number when the first write
   // fails outright; kShortWrite when a continuation stores nothing or fails.
-  std::optional<int> writeAll(::iovec* pieces, int count);
+  std::optional<int> writeAll(port::Piece* pieces, int count);
   void fail(int code, Operation operation);
 
   int fd_;

@@ -1,10 +1,10 @@
 #include "core/generation_frame.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdlib>
+
+#include "port/file.h"
+#include "port/signals.h"
 
 namespace testgen {
 
@@ -64,15 +64,13 @@ void finishRun(std::optional<Failure> failure, FileWriter& file, FileWriter& pro
     progress.close();
   } else {
     // A report that cannot be written cannot be reported either: the status tells.
-    static_cast<void>(::write(STDOUT_FILENO, report, length));
+    const port::Piece line{report, length};
+    static_cast<void>(port::writePieces(port::kStandardOutputDescriptor, &line, 1));
     progress.close();
   }
   std::exit(failure->code);
 }
 
-void ignoreWriteSignals() {
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
-}
+void ignoreWriteSignals() { port::ignoreWriteSignals(); }
 
 }  // namespace testgen

@@ -1,8 +1,8 @@
 // The instruction set extensions that the fast code may use. They are decided
 // once, when a program starts, from what the processor runs and the setting of
-// GEN_VECTORS, and handed to every kernel that has vector forms: one binary runs
-// on every x86-64 processor, and any narrower path can be made to run for
-// checking and comparing.
+// GEN_VECTORS, and the form of every kernel that has vector forms is chosen
+// from them then: one binary runs on every x86-64 processor, and any narrower
+// path can be made to run for checking and comparing.
 
 #ifndef CPU_EXTENSIONS_H_
 #define CPU_EXTENSIONS_H_

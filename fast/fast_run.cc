@@ -1,10 +1,10 @@
 #include "fast/fast_run.h"
 
-#include <errno.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "port/program_name.h"
 
 namespace testgen {
 
@@ -20,7 +20,9 @@ Extensions chooseExtensions() {
           extensionsOfEnvironment(processorExtensions(), unknown)) {
     return *chosen;
   }
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, unknown.c_str());
+  const std::string_view program = port::programName();
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
+               unknown.c_str());
   std::exit(kUnknownSetting);
 }
 

@@ -16,6 +16,7 @@
 #include "core/random_source.h"
 #include "core/test_params.h"
 #include "cpu/extensions.h"
+#include "fast/kernels/kernel_table.h"
 #include "fast/output/ring_lines.h"
 #include "fast/output/stand_in_window.h"
 #include "fast/stream/draw_stream.h"
@@ -58,12 +59,11 @@ uint64_t expectedDraws(const TestParams& params, const R& recipe) {
 // window, the draw stream (not yet started), the writer's ring, and the
 // places of the rows in that ring.
 struct FastPictureMemory {
-  // REQUIRES: the processor runs `extensions`.
   template <ScanningRecipe R>
-  FastPictureMemory(const TestParams& params, const R& recipe, const Extensions& extensions,
+  FastPictureMemory(const TestParams& params, const R& recipe, const Kernels& kernels,
                     FileWriter& file)
-      : window(params.side, extensions.vectors),
-        draws(extensions, expectedDraws(params, recipe)),
+      : window(params.side, kernels.window),
+        draws(kernels, expectedDraws(params, recipe)),
         fileRing(file.allocateRing(RingLines::ringSizeFor(lineLength(params)))),
         lines(file, lineLength(params)) {}
 
@@ -120,7 +120,8 @@ Extensions chooseExtensions();
 // writes it with the recipe's steps, and ends the program.
 template <ScanningRecipe R>
 [[noreturn]] void run(const TestParams& params, R& recipe) {
-  const Extensions extensions = chooseExtensions();
+  // The kernels of the whole run, chosen once.
+  const Kernels kernels = chooseKernels(chooseExtensions());
   ignoreWriteSignals();
   RandomSource random(params.seed);
   FileWriter file = FileWriter::create(params.name);
@@ -130,7 +131,7 @@ template <ScanningRecipe R>
 
   // All the memory of the run, obtained at once, with the row window:
   // nothing later allocates.
-  FastPictureMemory memory(params, recipe, extensions, file);
+  FastPictureMemory memory(params, recipe, kernels, file);
   if (!progress.allocateRing() || !memory.obtained()) {
     finishRun(Failure{kOutOfMemory, Operation::kAllocate, kRowWindow}, file, progress);
   }

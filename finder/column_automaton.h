@@ -16,8 +16,8 @@
 #include <span>
 #include <vector>
 
-#include "fast/hits/page_arena.h"
 #include "finder/row_dictionary.h"
+#include "port/page_arena.h"
 
 namespace testgen {
 

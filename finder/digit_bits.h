@@ -5,6 +5,7 @@
 #ifndef FINDER_DIGIT_BITS_H_
 #define FINDER_DIGIT_BITS_H_
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -25,11 +26,20 @@ void packDigits(std::string_view digits, uint64_t* words, VectorWidth vectors);
 
 // The `side` bits of the row from bit `start` on, the first in the lowest bit.
 // REQUIRES: side <= 56, so that the window and the shift fit one load.
+// Where the lowest byte of a word comes first in memory, that is one load at
+// the byte of bit `start`; elsewhere the bits come from the two words they lie in.
 inline uint64_t windowAt(const uint64_t* words, int start, uint64_t sideMask) {
-  uint64_t loaded;
-  std::memcpy(&loaded, reinterpret_cast<const unsigned char*>(words) + (start >> 3),
-              sizeof(loaded));
-  return (loaded >> (start & 7)) & sideMask;
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t loaded;
+    std::memcpy(&loaded, reinterpret_cast<const unsigned char*>(words) + (start >> 3),
+                sizeof(loaded));
+    return (loaded >> (start & 7)) & sideMask;
+  } else {
+    const int word = start / 64;
+    const int shift = start % 64;
+    const uint64_t high = shift == 0 ? 0 : words[word + 1] << (64 - shift);
+    return (words[word] >> shift | high) & sideMask;
+  }
 }
 
 // The mask of the lowest `side` bits.

@@ -18,8 +18,18 @@ constexpr HeaderField kHeaderFields[4] = {
     {'N', kMaxRows}, {'M', kMaxColumns}, {'K', kMaxTemplates}, {'S', kMaxSide}};
 constexpr int kLastField = 3;
 
-// Values stay exact up to 18 digits; longer numbers are only counted.
-constexpr uint64_t kExactDigits = 18;
+constexpr uint64_t decimalDigits(uint32_t value) { return value < 10 ? 1 : 1 + decimalDigits(value / 10); }
+
+// No header number that the format allows has more digits than the largest
+// bound: a number is a fault at its first digit beyond that, so that an
+// endless run of digits is not read for ever.
+constexpr uint64_t kLongestNumber = [] {
+  uint64_t longest = 0;
+  for (const HeaderField& field : kHeaderFields) {
+    longest = std::max(longest, decimalDigits(field.max));
+  }
+  return longest;
+}();
 
 constexpr uint64_t kAllButLowBit = 0xFEFEFEFEFEFEFEFEull;
 constexpr uint64_t kZeros = 0x3030303030303030ull;
@@ -163,8 +173,12 @@ void FormatReader::stepNumber(unsigned char byte) {
                                      " without leading zeros, found " +
                                      quoted(std::string("0") + static_cast<char>(byte)));
     }
+    if (digits_ == kLongestNumber) {
+      return fail(column_ + 1, "expected " + describeField(field_) + ", found a number of more than " +
+                                   std::to_string(kLongestNumber) + " digits");
+    }
     ++digits_;
-    if (digits_ <= kExactDigits) value_ = value_ * 10 + (byte - '0');
+    value_ = value_ * 10 + (byte - '0');
     return;
   }
   if (state_ == State::kNumberStart) return failHere(describeByte(byte));
@@ -184,14 +198,11 @@ void FormatReader::stepNumber(unsigned char byte) {
 
 void FormatReader::endNumber() {
   const uint32_t max = kHeaderFields[field_].max;
-  if (digits_ <= kExactDigits && value_ >= 1 && value_ <= max) {
+  if (value_ >= 1 && value_ <= max) {
     header_[field_] = static_cast<uint32_t>(value_);
     return;
   }
-  const std::string found = digits_ <= kExactDigits
-                                ? std::to_string(value_)
-                                : "a number of " + std::to_string(digits_) + " digits";
-  fail(numberColumn_, "expected " + describeField(field_) + ", found " + found);
+  fail(numberColumn_, "expected " + describeField(field_) + ", found " + std::to_string(value_));
 }
 
 void FormatReader::startNextLine() {

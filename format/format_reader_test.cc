@@ -129,10 +129,17 @@ TEST(FormatReaderTest, RejectsEachKindOfFaultAtItsPosition) {
       {"N zero", withHeader("0 4 2 2\r\n"), 1, 1,
        "expected N (a number from 1 to 100000), found 0"},
       {"N too large", withHeader("100001 4 2 2\r\n"), 1, 1, "100000), found 100001"},
-      {"N of 18 digits", withHeader("999999999999999999 4 2 2\r\n"), 1, 1,
-       "found 999999999999999999"},
-      {"N of 22 digits", withHeader("1234567890123456789012 4 2 2\r\n"), 1, 1,
-       "found a number of 22 digits"},
+      {"N of 6 digits", withHeader("999999 4 2 2\r\n"), 1, 1, "100000), found 999999"},
+      // A number longer than any the format allows ends at its first digit
+      // too many.
+      {"N of 7 digits", withHeader("1000000 4 2 2\r\n"), 1, 7,
+       "expected N (a number from 1 to 100000), found a number of more than 6 digits"},
+      {"N of 22 digits", withHeader("1234567890123456789012 4 2 2\r\n"), 1, 7,
+       "found a number of more than 6 digits"},
+      {"N of 7 digits at end of file", "1234567", 1, 7, "found a number of more than 6 digits"},
+      {"K of 3 digits", withHeader("3 4 123 2\r\n"), 1, 5, "20), found 123"},
+      {"S of 7 digits", withHeader("3 4 2 9999999\r\n"), 1, 13,
+       "expected S (a number from 1 to 50), found a number of more than 6 digits"},
       {"M zero", withHeader("3 0 2 2\r\n"), 1, 3, "expected M (a number from 1 to 1000), found 0"},
       {"M too large", withHeader("3 1001 2 2\r\n"), 1, 3, "1000), found 1001"},
       {"K zero", withHeader("3 4 0 2\r\n"), 1, 5, "expected K (a number from 1 to 20), found 0"},
@@ -212,6 +219,24 @@ TEST(FormatReaderTest, RejectsEachKindOfFaultAtItsPosition) {
       EXPECT_NE(fault->message.find(c.message), std::string::npos) << fault->message;
       if (fault->line != c.line || fault->column != c.column) break;
     }
+  }
+}
+
+// An endless run of digits where a header number stands, as `yes 1 | tr -d
+// '\n'` gives, is a fault as soon as the number is longer than any the
+// format allows: the reader says so on the first block, whatever follows.
+TEST(FormatReaderTest, AnEndlessNumberIsAFaultAtItsFirstDigitTooMany) {
+  for (const std::string start : {"", "3 ", "3 4 ", "3 4 2 "}) {
+    SCOPED_TRACE("after \"" + start + "\"");
+    FormatReader reader;
+    const std::string block = start + std::string(size_t{1} << 16, '1');
+    EXPECT_FALSE(reader.feed(block));
+    ASSERT_TRUE(reader.fault().has_value());
+    EXPECT_EQ(reader.fault()->line, 1u);
+    EXPECT_EQ(reader.fault()->column, start.size() + 7);
+    EXPECT_NE(reader.fault()->message.find("found a number of more than 6 digits"),
+              std::string::npos)
+        << reader.fault()->message;
   }
 }
 

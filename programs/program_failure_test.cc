@@ -202,6 +202,44 @@ TEST(ProgramFailureTest, AnEndingSignalGivesBackTheReservation) {
   }
 }
 
+// A second run in the folder of a run still writing its file changes
+// nothing in it: the file is held from its creation on, so the second run
+// fails there with the error of the lock, and a signal that then ends the
+// first cuts only the first's own file. Once the first has ended, a run
+// writes the whole file.
+TEST(ProgramFailureTest, ARunDoesNotTouchTheFileOfAnotherStillRunning) {
+  const TestFile complete(generatedFile("control.13"), kTest13Params);
+  TemporaryDirectory folder;
+  const std::string path = folder.file("control.13");
+  RunningProgram first(programPath("gen13"), RunOptions(folder.path()));
+  struct stat file {};
+  while (::stat(path.c_str(), &file) != 0 ||
+         file.st_size < static_cast<off_t>(FileWriter::kBlockSize)) {
+    ::usleep(100);
+  }
+  first.send(SIGSTOP);
+  const std::string before = readFile(path);
+
+  const RunResult second = runProgram(programPath("gen13"), RunOptions(folder.path()));
+  EXPECT_EQ(second.exitStatus, EWOULDBLOCK);
+  EXPECT_EQ(second.output,
+            "Runtime error " + std::to_string(EWOULDBLOCK) + " at creation of control.13.\r\n");
+  EXPECT_TRUE(readFile(path) == before);
+
+  first.send(SIGTERM);
+  first.send(SIGCONT);
+  EXPECT_EQ(first.wait().signal, SIGTERM);
+  // The first run cuts its file to what it counts as written, which may be
+  // a block short of what it had handed to the system when it was stopped.
+  const std::string cut = readFile(path);
+  EXPECT_LT(cut.size(), complete.size());
+  EXPECT_TRUE(cut == complete.bytes().substr(0, cut.size()));
+
+  const RunResult third = runProgram(programPath("gen13"), RunOptions(folder.path()));
+  EXPECT_EQ(third.exitStatus, 0);
+  EXPECT_TRUE(readFile(path) == complete.bytes());
+}
+
 // Whether this build runs under AddressSanitizer, whose shadow memory no
 // limit of the address space leaves room for.
 constexpr bool kAddressSanitizer =

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "core/test_params.h"
-#include "fast/output/quiet_line.h"
+#include "patterns/quiet_line.h"
 
 namespace testgen {
 

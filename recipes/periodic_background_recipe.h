@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "core/random_source.h"
-#include "fast/cell_pattern.h"
+#include "patterns/cell_pattern.h"
 #include "recipes/background_rows.h"
 #include "recipes/cell_target.h"
 

@@ -10,7 +10,7 @@
 #include "core/random_source.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
-#include "fast/cell_pattern.h"
+#include "patterns/cell_pattern.h"
 
 namespace testgen {
 
@@ -27,11 +27,16 @@ class Test06Recipe {
   // The cell whose paste is made whatever its draws: its bottom-right corner.
   static constexpr int32_t kFixedPasteRow = 30;
   static constexpr int16_t kFixedPasteColumn = 30;
+  // A cell pastes on a paste chance confirmed by the next draw, or in a
+  // paste run on the run's own chance.
+  static constexpr DrawTest kPasteChance{4665, 0};
+  static constexpr DrawTest kPasteConfirm{10, 0};
+  static constexpr DrawTest kRunPaste{4056, 0};
   // A plain cell makes two draws, three in a paste run; its digit is its
   // last draw, draw(2).
-  static constexpr CellPattern kPlainCell = withDigit(cellPattern({{4665, 0}, {}}), 1);
+  static constexpr CellPattern kPlainCell = withDigit(cellPattern({kPasteChance, {}}), 1);
   static constexpr CellPattern kPlainCellInRun =
-      withDigit(cellPattern({{4665, 0}, {4056, 0}, {}}), 2);
+      withDigit(cellPattern({kPasteChance, kRunPaste, {}}), 2);
 
   explicit Test06Recipe(Observer observer = Observer()) : observer_(observer) {}
 
@@ -51,8 +56,8 @@ class Test06Recipe {
   template <class Random, class Window>
   void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
     // Each draw is made only when the test before it has not yet decided.
-    const bool pastes = (random.draw(4665) == 0 && random.draw(10) == 0) ||
-                        (pasteRun_ && random.draw(4056) == 0) ||
+    const bool pastes = (drawMeets(random, kPasteChance) && drawMeets(random, kPasteConfirm)) ||
+                        (pasteRun_ && drawMeets(random, kRunPaste)) ||
                         (i == kFixedPasteRow && j == kFixedPasteColumn);
     if (!pastes) {
       window.setCell(j, static_cast<char>('0' + random.draw(2)));

@@ -10,8 +10,8 @@
 
 #include "core/random_source.h"
 #include "core/test_params.h"
-#include "fast/cell_pattern.h"
-#include "fast/output/quiet_line.h"
+#include "patterns/cell_pattern.h"
+#include "patterns/quiet_line.h"
 #include "recipes/cell_target.h"
 
 namespace testgen {
@@ -25,10 +25,10 @@ inline constexpr TestParams kTest09Params{.name = "control.09",
 
 class Test09Recipe {
  public:
-  // A picture cell is a random zero when draw(kZeroBound) yields 0.
-  static constexpr uint16_t kZeroBound = 34656;
+  // A picture cell is a random zero where its draw meets the zero test.
+  static constexpr DrawTest kZero{34656, 0};
   // A cell makes one draw, and is a random zero where it meets the zero test.
-  static constexpr CellPattern kQuietCell = cellPattern({{kZeroBound, 0}});
+  static constexpr CellPattern kQuietCell = cellPattern({kZero});
 
   void startTemplate(RandomSource& random, int) { target_ = drawCellTarget(random); }
 
@@ -46,9 +46,9 @@ class Test09Recipe {
 
   template <class Random, class Window>
   void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
-    // draw(34656) yields 0 only when the upper half of the state is 0,
-    // about once in 32768 draws.
-    const bool defect = random.draw(kZeroBound) == 0 || (pairFlag_ && target_.is(i, j));
+    // The zero test is met only when the upper half of the state is 0,
+    // about once in 32768 draws, its bound being above 32768.
+    const bool defect = drawMeets(random, kZero) || (pairFlag_ && target_.is(i, j));
     if (defect) {
       pairFlag_ = !pairFlag_;
       target_.column = j + random.draw(49);

@@ -11,8 +11,8 @@
 #include "core/random_source.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
-#include "fast/cell_pattern.h"
-#include "fast/output/quiet_line.h"
+#include "patterns/cell_pattern.h"
+#include "patterns/quiet_line.h"
 #include "recipes/cell_target.h"
 
 namespace testgen {
@@ -28,12 +28,19 @@ template <class Observer = NoPasteObserver>
 class Test11Recipe {
  public:
   static constexpr int kTemplateWithoutZeros = 13;
-  // A plain one makes two draws, three in a paste run; where its last
-  // draw, draw(10000), yields 0 it shows "0" instead, and nothing else happens.
+  // A cell pastes on a paste chance confirmed by the next draw, or in a
+  // paste run on the run's own chance; else it is a one, or a zero where
+  // its last draw meets the zero test.
+  static constexpr DrawTest kPasteChance{4665, 0};
+  static constexpr DrawTest kPasteConfirm{89, 0};
+  static constexpr DrawTest kRunPaste{456, 0};
+  static constexpr DrawTest kZero{10000, 0};
+  // A plain one makes two draws, three in a paste run; where its last draw
+  // meets the zero test it shows "0" instead, and nothing else happens.
   static constexpr CellPattern kPlainOne =
-      withShownDigit(cellPattern({{4665, 0}, {10000, 0}}), 1, '0');
+      withShownDigit(cellPattern({kPasteChance, kZero}), 1, '0');
   static constexpr CellPattern kPlainOneInRun =
-      withShownDigit(cellPattern({{4665, 0}, {456, 0}, {10000, 0}}), 2, '0');
+      withShownDigit(cellPattern({kPasteChance, kRunPaste, kZero}), 2, '0');
 
   explicit Test11Recipe(Observer observer = Observer()) : observer_(observer) {}
 
@@ -52,10 +59,10 @@ class Test11Recipe {
 
   template <class Random, class Window>
   void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
-    const bool pastes =
-        (random.draw(4665) == 0 && random.draw(89) == 0) || (pasteRun_ && random.draw(456) == 0);
+    const bool pastes = (drawMeets(random, kPasteChance) && drawMeets(random, kPasteConfirm)) ||
+                        (pasteRun_ && drawMeets(random, kRunPaste));
     if (!pastes) {
-      window.setCell(j, random.draw(10000) == 0 ? '0' : '1');
+      window.setCell(j, drawMeets(random, kZero) ? '0' : '1');
       return;
     }
     pasteDrawnTemplate(random, store_, kTest11Params.templates, Orientation::kHalfTurned, pasteRun_,

@@ -14,8 +14,8 @@
 #include "core/random_source.h"
 #include "core/template_store.h"
 #include "core/test_params.h"
-#include "fast/cell_pattern.h"
-#include "fast/output/quiet_line.h"
+#include "patterns/cell_pattern.h"
+#include "patterns/quiet_line.h"
 #include "recipes/background_rows.h"
 #include "recipes/cell_target.h"
 
@@ -54,20 +54,31 @@ class Test13Recipe {
   static constexpr int32_t kFixedPasteRow = 30;
   static constexpr int16_t kFixedPasteColumn = 30;
 
+  // A random defect of the pattern band, and a zero of the sparse and the
+  // quiet band.
+  static constexpr DrawTest kPatternDefect{30000, 0};
+  static constexpr DrawTest kSparseZero{10000, 0};
+  static constexpr DrawTest kQuietZero{60000, 0};
+  // A cell of the pattern and sparse bands is a noise cell on the noise
+  // test; a noise cell pastes on a paste chance confirmed by the next draw,
+  // or while the pair flag is set on the run's own chance.
+  static constexpr DrawTest kNoise{10, 5};
+  static constexpr DrawTest kPasteChance{4660, 0};
+  static constexpr DrawTest kPasteConfirm{10, 0};
+  static constexpr DrawTest kRunPaste{4056, 0};
   // While nothing happens a cell of the pattern and sparse bands makes two
   // draws, or four for a noise cell (five while the pair flag is set), and
-  // a cell of the quiet band one. A noise cell: draw(10) yields 5, then
-  // draw(4660), draw(4056) while the flag is set, and its digit draw(2).
-  static constexpr DrawTest kNoise{10, 5};
+  // a cell of the quiet band one. A noise cell that does not paste shows
+  // draw(2).
   static constexpr CellPattern kPatternCell =
-      withLongCells(cellPattern({{30000, 0}, {}}), 1, kNoise, {{4660, 0}, {}});
+      withLongCells(cellPattern({kPatternDefect, {}}), 1, kNoise, {kPasteChance, {}});
   static constexpr CellPattern kPatternCellInRun =
-      withLongCells(cellPattern({{30000, 0}, {}}), 1, kNoise, {{4660, 0}, {4056, 0}, {}});
+      withLongCells(cellPattern({kPatternDefect, {}}), 1, kNoise, {kPasteChance, kRunPaste, {}});
   static constexpr CellPattern kSparseCell =
-      withLongCells(cellPattern({{10000, 0}, {}}), 1, kNoise, {{4660, 0}, {}});
+      withLongCells(cellPattern({kSparseZero, {}}), 1, kNoise, {kPasteChance, {}});
   static constexpr CellPattern kSparseCellInRun =
-      withLongCells(cellPattern({{10000, 0}, {}}), 1, kNoise, {{4660, 0}, {4056, 0}, {}});
-  static constexpr CellPattern kQuietCell = cellPattern({{60000, 0}});
+      withLongCells(cellPattern({kSparseZero, {}}), 1, kNoise, {kPasteChance, kRunPaste, {}});
+  static constexpr CellPattern kQuietCell = cellPattern({kQuietZero});
 
   using Background = BackgroundRows<1, 2>;  // the pattern band's, (i + j div 2) mod 2
 
@@ -101,7 +112,7 @@ class Test13Recipe {
   void pictureCell(Random& random, Window& window, int32_t i, int16_t j) {
     switch (bandOf(i)) {
       case Band::kPattern: {
-        const bool defect = random.draw(30000) == 0 || (pairFlag_ && target_.is(i, j));
+        const bool defect = drawMeets(random, kPatternDefect) || (pairFlag_ && target_.is(i, j));
         if (defect) {
           pairFlag_ = !pairFlag_;
           target_.column = j + 2 * random.draw(1);  // yields 0 but is still drawn
@@ -112,11 +123,11 @@ class Test13Recipe {
         return;
       }
       case Band::kSparse:
-        window.setCell(j, random.draw(10000) == 0 ? '0' : '1');
+        window.setCell(j, drawMeets(random, kSparseZero) ? '0' : '1');
         noise(random, window, i, j);
         return;
       case Band::kQuiet:
-        window.setCell(j, random.draw(60000) == 0 ? '0' : '1');
+        window.setCell(j, drawMeets(random, kQuietZero) ? '0' : '1');
         return;
     }
   }
@@ -162,9 +173,9 @@ class Test13Recipe {
   // paste; the set pair flag adds a paste chance, making paste runs.
   template <class Random, class Window>
   void noise(Random& random, Window& window, int32_t i, int16_t j) {
-    if (random.draw(10) != 5) return;
-    const bool pastes = (random.draw(4660) == 0 && random.draw(10) == 0) ||
-                        (pairFlag_ && random.draw(4056) == 0) ||
+    if (!drawMeets(random, kNoise)) return;
+    const bool pastes = (drawMeets(random, kPasteChance) && drawMeets(random, kPasteConfirm)) ||
+                        (pairFlag_ && drawMeets(random, kRunPaste)) ||
                         (i == kFixedPasteRow && j == kFixedPasteColumn);
     if (!pastes) {
       window.setCell(j, static_cast<char>('0' + random.draw(2)));

@@ -4,7 +4,10 @@
 #include <zlib.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "render/palette.h"
 
@@ -12,25 +15,55 @@ namespace testgen {
 
 namespace {
 
-// What libpng reports through its error callback, which must not return.
+// What libpng reports through its error callback, which must not return,
+// and whether one of its allocations failed.
 struct ErrorText {
   std::array<char, 200> text{};
+  bool outOfMemory = false;
 };
 
+ErrorText& errorOf(png_structp png) { return *static_cast<ErrorText*>(png_get_error_ptr(png)); }
+
 [[noreturn]] void onError(png_structp png, png_const_charp message) {
-  auto* error = static_cast<ErrorText*>(png_get_error_ptr(png));
-  std::strncpy(error->text.data(), message, error->text.size() - 1);
+  ErrorText& error = errorOf(png);
+  std::strncpy(error.text.data(), message, error.text.size() - 1);
   png_longjmp(png, 1);
 }
 
 void onWarning(png_structp, png_const_charp) {}
+
+// libpng's and zlib's memory, so that a failed allocation is told from
+// other errors.
+png_voidp allocate(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) errorOf(png).outOfMemory = true;
+  return memory;
+}
+
+void release(png_structp, png_voidp memory) { std::free(memory); }
+
+// libpng's own writer reports every failure as "Write Error"; this one says
+// what the system said, such as "No space left on device".
+void writeData(png_structp png, png_bytep data, size_t length) {
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  errno = 0;
+  if (std::fwrite(data, 1, length, file) != length) {
+    png_error(png, errno != 0 ? std::strerror(errno) : "Write Error");
+  }
+}
+
+void flushData(png_structp png) {
+  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
+  errno = 0;
+  if (std::fflush(file) != 0) png_error(png, errno != 0 ? std::strerror(errno) : "Write Error");
+}
 
 // The rows are written with libpng's long jump as the way out of an error,
 // so this frame holds nothing that needs destroying.
 bool writeRows(png_structp png, png_infop info, const Canvas& canvas, const png_color* colours,
                std::FILE* file) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
+  png_set_write_fn(png, file, writeData, flushData);
   png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()),
                static_cast<png_uint_32>(canvas.height()), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -61,15 +94,19 @@ std::optional<std::string> writePng(const Canvas& canvas, std::FILE* file) {
     colours[at] = {palette[at].red, palette[at].green, palette[at].blue};
   }
   ErrorText error;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
-  if (png == nullptr) return "cannot start libpng";
+  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &error, onError, onWarning,
+                                              nullptr, allocate, release);
+  // Without the memory of its own structure libpng has nothing to report
+  // with: that is the one way its start fails.
+  if (png == nullptr) throw std::bad_alloc();
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    return "cannot start libpng";
+    throw std::bad_alloc();
   }
   const bool written = writeRows(png, info, canvas, colours.data(), file);
   png_destroy_write_struct(&png, &info);
+  if (!written && error.outOfMemory) throw std::bad_alloc();
   if (!written) return std::string(error.text.data());
   return std::nullopt;
 }

@@ -13,8 +13,9 @@
 namespace testgen {
 
 // Writes `canvas` to `file`, from its current position. Returns nothing on
-// success, otherwise what went wrong. The file is neither flushed nor
-// closed.
+// success, otherwise what went wrong, as the system words a failed write
+// ("No space left on device"). The file is neither flushed nor closed.
+// Throws std::bad_alloc when libpng or zlib cannot obtain their memory.
 std::optional<std::string> writePng(const Canvas& canvas, std::FILE* file);
 
 }  // namespace testgen

@@ -46,8 +46,8 @@ TEST(PngWriterTest, AFailedWriteIsReported) {
   std::setvbuf(full, nullptr, _IONBF, 0);
   const std::optional<std::string> error = writePng(Canvas(10, 10), full);
   std::fclose(full);
-  ASSERT_TRUE(error.has_value());
-  EXPECT_FALSE(error->empty());
+  // As the system says it, not libpng's "Write Error".
+  EXPECT_EQ(error, "No space left on device");
 }
 
 }  // namespace

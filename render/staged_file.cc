@@ -1,10 +1,13 @@
 #include "render/staged_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace testgen {
@@ -23,9 +26,84 @@ std::string temporaryName(const std::string& path, int attempt) {
 
 constexpr int kAttempts = 100;
 
+// The links followed before the path counts as a loop, as the system's own
+// bound on a path's links.
+constexpr int kMostLinks = 40;
+
+// What a name leads to, once its symbolic links are followed.
+enum class Kind { kRegular, kWrittenDirectly, kDirectory, kOther };
+
+Kind kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return Kind::kRegular;
+  if (S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode)) return Kind::kWrittenDirectly;
+  if (S_ISDIR(mode)) return Kind::kDirectory;
+  return Kind::kOther;
+}
+
+// Follows the links of `path` to the name that the file has, or would take,
+// one link at a time; a link's relative target is read from the link's
+// folder. The errno of a failure otherwise.
+std::pair<std::optional<std::string>, int> followLinks(std::string path) {
+  for (int links = 0;; ++links) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) {
+      if (errno == ENOENT) return {std::move(path), 0};
+      return {std::nullopt, errno};
+    }
+    if (!S_ISLNK(status.st_mode)) return {std::move(path), 0};
+    if (links == kMostLinks) return {std::nullopt, ELOOP};
+    char link[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
+    if (length < 0) return {std::nullopt, errno};
+    if (static_cast<size_t>(length) == sizeof link) return {std::nullopt, ENAMETOOLONG};
+    const std::string next(link, static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    if (next.starts_with('/') || slash == std::string::npos) {
+      path = next;
+    } else {
+      path = path.substr(0, slash + 1) + next;
+    }
+  }
+}
+
 }  // namespace
 
-StagedFile::StagedFile(std::string path) : path_(std::move(path)) {
+StagedFile::StagedFile(std::string path) {
+  // What the name leads to decides, as the system follows its links: so
+  // that /dev/stdout, a link of the system's to a pipe, is written as the
+  // pipe it is.
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0) {
+    switch (kindOf(status.st_mode)) {
+      case Kind::kRegular:
+        break;
+      case Kind::kWrittenDirectly:
+        path_ = std::move(path);
+        openDirectly();
+        return;
+      case Kind::kDirectory:
+        error_ = std::strerror(EISDIR);
+        return;
+      case Kind::kOther:
+        error_ = "not a regular file, a device or a FIFO, which an image could be written to";
+        return;
+    }
+  } else if (errno != ENOENT) {
+    error_ = std::strerror(errno);
+    return;
+  }
+  // A regular file, or none yet: it is replaced, or made, under the name
+  // that its links lead to.
+  auto [target, error] = followLinks(std::move(path));
+  if (!target) {
+    error_ = std::strerror(error);
+    return;
+  }
+  path_ = std::move(*target);
+  stage();
+}
+
+void StagedFile::stage() {
   // Created with the permissions any new file gets, unlike those of
   // mkstemp, and never over a file that is there already.
   int fd = -1;
@@ -47,6 +125,28 @@ StagedFile::StagedFile(std::string path) : path_(std::move(path)) {
   }
 }
 
+void StagedFile::openDirectly() {
+  // Neither created nor truncated: what the name leads to stays what it is.
+  // Should it have become a regular file or a folder since it was looked at,
+  // it is left alone.
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = std::strerror(errno);
+    return;
+  }
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || kindOf(status.st_mode) != Kind::kWrittenDirectly) {
+    error_ = "it changed from a device or a FIFO while it was opened";
+    ::close(fd);
+    return;
+  }
+  stream_ = ::fdopen(fd, "wb");
+  if (stream_ == nullptr) {
+    error_ = std::strerror(errno);
+    ::close(fd);
+  }
+}
+
 StagedFile::~StagedFile() { discard(); }
 
 bool StagedFile::commit() {
@@ -58,7 +158,10 @@ bool StagedFile::commit() {
   if (std::fflush(stream_) != 0 || std::ferror(stream_)) error = errno != 0 ? errno : EIO;
   if (std::fclose(stream_) != 0 && error == 0) error = errno;
   stream_ = nullptr;
-  if (error == 0 && std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) error = errno;
+  if (error == 0 && !temporaryPath_.empty() &&
+      std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) {
+    error = errno;
+  }
   if (error != 0) {
     error_ = std::strerror(error);
     discard();

@@ -1,7 +1,15 @@
-// A file that appears under its name only once it is complete: it is written
-// under a temporary name in the same folder, renamed to its own name by
-// commit(), and removed if it is never committed. A reader of the folder
-// sees the old file or the new one, never a part of one.
+// The file that an image goes to under the name OUT, which never replaces
+// what is not a regular file:
+// - a new name or a regular file: the file appears under its name only once
+//   it is complete. It is written under a temporary name in the same folder,
+//   renamed to its own name by commit(), and removed if it is never
+//   committed; a reader of the folder sees the old file or the new one,
+//   never a part of one.
+// - a symbolic link: the same for the file that the link leads to, in that
+//   file's folder, so that the link stays a link and leads to the new file.
+// - a device or a FIFO (/dev/null, /dev/stdout, a named pipe): written
+//   directly, since there is no file to replace.
+// - a directory, a socket: refused, with the reason in error().
 
 #ifndef RENDER_STAGED_FILE_H_
 #define RENDER_STAGED_FILE_H_
@@ -13,8 +21,8 @@ namespace testgen {
 
 class StagedFile {
  public:
-  // Creates the temporary file beside `path`. When that fails, stream() is
-  // null and error() says why.
+  // Opens the file for `path` as above. When that fails, stream() is null
+  // and error() says why.
   explicit StagedFile(std::string path);
   ~StagedFile();
   StagedFile(const StagedFile&) = delete;
@@ -22,17 +30,20 @@ class StagedFile {
 
   std::FILE* stream() const { return stream_; }
   const std::string& error() const { return error_; }
+  // Empty when the file is written directly.
   const std::string& temporaryPath() const { return temporaryPath_; }
 
-  // Flushes and closes the temporary file and renames it to the path.
-  // Returns false, with the reason in error() and the temporary file
+  // Flushes and closes the file and, when it was staged, renames it to its
+  // place. Returns false, with the reason in error() and a temporary file
   // removed, when any of that fails.
   bool commit();
 
  private:
+  void stage();
+  void openDirectly();
   void discard();
 
-  std::string path_;
+  std::string path_;  // where the file goes: `path` with its links followed
   std::string temporaryPath_;
   std::FILE* stream_ = nullptr;
   std::string error_;

@@ -11,7 +11,25 @@
 
 namespace testgen {
 
+// The levels that GEN_VECTORS can name on this machine.
 inline std::vector<Extensions> testedLevels() { return extensionLevels(processorExtensions()); }
+
+// Every level that a run could be held to on this machine: each width of
+// vectors it runs, each with and without BMI2 and POPCNT where it has them,
+// so that a kernel form chosen without one of them is run too.
+inline std::vector<Extensions> forcedLevels() {
+  const Extensions processor = processorExtensions();
+  std::vector<Extensions> levels;
+  for (const Extensions& width : testedLevels()) {
+    for (const bool bmi2 : {false, true}) {
+      for (const bool popcnt : {false, true}) {
+        if ((bmi2 && !processor.bmi2) || (popcnt && !processor.popcnt)) continue;
+        levels.push_back({width.vectors, bmi2, popcnt});
+      }
+    }
+  }
+  return levels;
+}
 
 inline std::vector<VectorWidth> testedWidths() {
   std::vector<VectorWidth> widths;
@@ -21,6 +39,11 @@ inline std::vector<VectorWidth> testedWidths() {
 
 // "avx2", for a test's messages.
 inline std::string describe(VectorWidth width) { return std::string(nameOf(width)); }
+
+// "avx2+bmi2+popcnt", for a test's messages.
+inline std::string describe(const Extensions& level) {
+  return describe(level.vectors) + (level.bmi2 ? "+bmi2" : "") + (level.popcnt ? "+popcnt" : "");
+}
 
 }  // namespace testgen
 

@@ -15,6 +15,7 @@
 #include "core/test_params.h"
 #include "cpu/extensions.h"
 #include "fast/fast_run.h"
+#include "fast/kernels/kernel_table.h"
 #include "fast/output/stand_in_window.h"
 
 namespace testgen {
@@ -28,7 +29,7 @@ std::optional<Failure> generateOnPath(const TestParams& params, R& recipe, FileW
                                       FileWriter& progress, const Extensions& extensions) {
   RandomSource random(params.seed);
   if constexpr (kPath == PicturePath::kFast) {
-    FastPictureMemory memory(params, recipe, extensions, file);
+    FastPictureMemory memory(params, recipe, chooseKernels(extensions), file);
     return generateTestFileFast(params, recipe, random, memory, file, progress);
   } else {
     RowWindow window(params.side);

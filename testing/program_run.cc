@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,16 +65,19 @@ std::vector<char*> pointersTo(std::vector<std::string>& words) {
                        static_cast<rlim_t>(options.addressSpaceLimit)};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(122);
   }
+  // The input first and its own descriptor closed, so that a closed
+  // standard output stays closed, not taken by the input's descriptor.
+  if (!options.input.empty()) {
+    const int inputFd = ::open(options.input.c_str(), O_RDONLY);
+    if (inputFd < 0 || ::dup2(inputFd, STDIN_FILENO) < 0) _exit(125);
+    if (inputFd != STDIN_FILENO) ::close(inputFd);
+  }
   if (outputFd < 0) {
     ::close(STDOUT_FILENO);
   } else if (::dup2(outputFd, STDOUT_FILENO) < 0) {
     _exit(123);
   }
   if (::dup2(errorFd, STDERR_FILENO) < 0) _exit(123);
-  if (!options.input.empty()) {
-    const int inputFd = ::open(options.input.c_str(), O_RDONLY);
-    if (inputFd < 0 || ::dup2(inputFd, STDIN_FILENO) < 0) _exit(125);
-  }
   // The program must protect itself from these; start it without protection.
   ::signal(SIGPIPE, SIG_DFL);
   ::signal(SIGXFSZ, SIG_DFL);
@@ -166,6 +171,20 @@ TemporaryDirectory::TemporaryDirectory() {
 TemporaryDirectory::~TemporaryDirectory() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::optional<std::string> makeCharacterDevice(const TemporaryDirectory& folder,
+                                               std::string_view name, unsigned major,
+                                               unsigned minor) {
+  const std::string path = folder.file(name);
+  if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) != 0) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0) {
+    ::unlink(path.c_str());
+    return std::nullopt;
+  }
+  ::close(fd);
+  return path;
 }
 
 std::string readFile(const std::string& path) {

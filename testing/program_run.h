@@ -4,6 +4,7 @@
 #ifndef TESTING_PROGRAM_RUN_H_
 #define TESTING_PROGRAM_RUN_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,6 +81,14 @@ class TemporaryDirectory {
  private:
   std::string path_;
 };
+
+// A character device node in `folder` with the numbers of the system's
+// /dev/null (1, 3) or /dev/full (1, 7), for a test that writes to a device
+// without risking the system's own; nothing where the test may not make one
+// (it does not run as root) or use it (a file system mounted nodev).
+std::optional<std::string> makeCharacterDevice(const TemporaryDirectory& folder,
+                                               std::string_view name, unsigned major,
+                                               unsigned minor);
 
 // The whole content of a file, or an empty string when it cannot be read.
 std::string readFile(const std::string& path);

@@ -1,52 +1,100 @@
 #include "tools/file_digests.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 #include <utility>
 
 namespace testgen {
 
-FileDigests::FileDigests(std::vector<std::string> paths, unsigned threads)
-    : paths_(std::move(paths)), results_(paths_.size()) {
-  const size_t count = std::min<size_t>(std::max(threads, 1u), paths_.size());
-  threads_.reserve(count);
-  for (size_t i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+FileDigests::FileDigests(unsigned threads) {
+  try {
+    threads_.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+    // The threads that did start are enough; with none, take() hashes.
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 FileDigests::~FileDigests() {
   {
     // Nothing more is started; the files being read are finished.
     const std::lock_guard lock(mutex_);
-    next_ = paths_.size();
+    stopping_ = true;
   }
+  added_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
-FileDigest FileDigests::take(size_t index) {
+void FileDigests::add(std::string path) {
+  {
+    const std::lock_guard lock(mutex_);
+    slots_.emplace_back().path = std::move(path);
+  }
+  added_.notify_one();
+}
+
+size_t FileDigests::pending() const {
+  const std::lock_guard lock(mutex_);
+  return slots_.size();
+}
+
+FileDigest FileDigests::take() {
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return results_[index].has_value(); });
-  return *results_[index];
+  Slot& oldest = slots_.front();
+  if (!oldest.started) {
+    // No thread has come to it: the caller hashes it rather than wait.
+    oldest.started = true;
+    ++next_;
+    const std::string path = oldest.path;
+    lock.unlock();
+    Slot result;
+    hash(result, path);
+    lock.lock();
+    oldest.digest = std::move(result.digest);
+    oldest.failure = result.failure;
+  }
+  done_.wait(lock, [&] { return oldest.digest.has_value() || oldest.failure; });
+  const std::exception_ptr failure = oldest.failure;
+  std::optional<FileDigest> digest = std::move(oldest.digest);
+  slots_.pop_front();
+  ++taken_;
+  lock.unlock();
+  if (failure) std::rethrow_exception(failure);
+  return std::move(*digest);
+}
+
+// Hashes the file at `path` into `slot`; a thread must not throw.
+void FileDigests::hash(Slot& slot, const std::string& path) {
+  try {
+    slot.digest = fileSha256(path);
+  } catch (const std::bad_alloc&) {
+    slot.failure = std::current_exception();
+  }
 }
 
 void FileDigests::work() {
+  std::unique_lock lock(mutex_);
   for (;;) {
-    size_t index = 0;
-    {
-      const std::lock_guard lock(mutex_);
-      if (next_ == paths_.size()) return;
-      index = next_++;
-    }
-    FileDigest digest = fileSha256(paths_[index]);
-    {
-      const std::lock_guard lock(mutex_);
-      results_[index] = std::move(digest);
-    }
+    added_.wait(lock, [&] { return stopping_ || next_ < taken_ + slots_.size(); });
+    if (stopping_) return;
+    const size_t index = next_++;
+    // A slot is taken only once its result is there: until then its place
+    // in slots_ is fixed, and adding more slots does not move it.
+    Slot& slot = slots_[index - taken_];
+    slot.started = true;
+    const std::string& path = slot.path;
+    lock.unlock();
+    Slot result;
+    hash(result, path);
+    lock.lock();
+    slot.digest = std::move(result.digest);
+    slot.failure = result.failure;
     done_.notify_all();
   }
 }
 
-unsigned digestThreads(size_t files) {
-  const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
-  return static_cast<unsigned>(std::min<size_t>(processors, std::max<size_t>(files, 1)));
-}
+unsigned digestThreads() { return std::max(std::thread::hardware_concurrency(), 1u); }
 
 }  // namespace testgen

@@ -1,12 +1,16 @@
-// The SHA-256 of many files at once: each file is read and hashed by one of
-// a few threads, while the caller takes the results in the order of the
-// files, each as soon as it is there.
+// The SHA-256 of many files at once: the caller adds the files one by one,
+// each is read and hashed by one of a few threads, and the caller takes the
+// results in the order of the files, each as soon as it is there. Only the
+// files added and not yet taken are held, so that a caller that takes as it
+// adds, a few files ahead, needs memory for those few whatever their number.
 
 #ifndef TOOLS_FILE_DIGESTS_H_
 #define TOOLS_FILE_DIGESTS_H_
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,30 +26,48 @@ using FileDigest = std::variant<Sha256, DigestFailure>;
 
 class FileDigests {
  public:
-  // Starts hashing `paths` on up to `threads` threads (at least one).
-  FileDigests(std::vector<std::string> paths, unsigned threads);
+  // Starts up to `threads` threads. Where the system cannot start one (its
+  // memory is short), the files are hashed by take() instead.
+  explicit FileDigests(unsigned threads);
   // Waits for the threads, which finish the files they have started.
   ~FileDigests();
   FileDigests(const FileDigests&) = delete;
   FileDigests& operator=(const FileDigests&) = delete;
 
-  // The digest of paths[index], waiting until it is there.
-  FileDigest take(size_t index);
+  // Adds a file to hash after those added before it.
+  void add(std::string path);
+
+  // The files added and not yet taken.
+  size_t pending() const;
+
+  // The digest of the oldest file added and not yet taken, waiting until it
+  // is there. Throws std::bad_alloc when the memory to hash it was not to
+  // be had. REQUIRES: pending() > 0.
+  FileDigest take();
 
  private:
-  void work();
+  struct Slot {
+    std::string path;
+    bool started = false;
+    std::optional<FileDigest> digest;
+    std::exception_ptr failure;  // a failed allocation while hashing
+  };
 
-  const std::vector<std::string> paths_;
-  std::mutex mutex_;
+  void work();
+  static void hash(Slot& slot, const std::string& path);
+
+  mutable std::mutex mutex_;
+  std::condition_variable added_;
   std::condition_variable done_;
-  std::vector<std::optional<FileDigest>> results_;  // guarded by mutex_
-  size_t next_ = 0;                                 // the next path to start; guarded by mutex_
+  std::deque<Slot> slots_;  // from the oldest not taken on; guarded by mutex_
+  size_t taken_ = 0;        // the slots taken before slots_[0]; guarded by mutex_
+  size_t next_ = 0;         // the index of the next slot to start; guarded by mutex_
+  bool stopping_ = false;   // guarded by mutex_
   std::vector<std::thread> threads_;
 };
 
-// The threads to hash `files` files with on this machine: one a file, up to
-// the processors there are.
-unsigned digestThreads(size_t files);
+// The threads to hash with on this machine: one a processor.
+unsigned digestThreads();
 
 }  // namespace testgen
 

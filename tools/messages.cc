@@ -1,7 +1,11 @@
 #include "tools/messages.h"
 
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <variant>
 
 namespace testgen {
@@ -27,10 +31,19 @@ std::string readFailureMessage(std::string_view name, const ReadFailure& failure
   return std::string(name) + ": " + std::string(what) + ": " + std::strerror(failure.error);
 }
 
-// One write, so that the lines of tools that share a terminal do not mix.
-void printError(std::string_view tool, std::string_view text) {
-  const std::string line = std::string(tool) + ": " + std::string(text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+// One write, so that the lines of tools that share a terminal do not mix,
+// and no allocation, so that a tool out of memory can still say so.
+void printError(std::string_view tool, std::string_view text, std::string_view more) {
+  constexpr std::string_view kColon = ": ";
+  constexpr std::string_view kLineFeed = "\n";
+  const std::string_view parts[] = {tool, kColon, text, more, kLineFeed};
+  iovec pieces[std::size(parts)];
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    pieces[i] = {const_cast<char*>(parts[i].data()), parts[i].size()};
+  }
+  std::fflush(stderr);
+  [[maybe_unused]] const ssize_t written =
+      ::writev(STDERR_FILENO, pieces, static_cast<int>(std::size(pieces)));
 }
 
 InputVerdict reportInput(std::string_view tool, std::string_view name, const InputResult& result) {

@@ -21,8 +21,9 @@ std::string_view inputName(std::string_view path);
 std::string faultMessage(std::string_view name, const Fault& fault);
 std::string readFailureMessage(std::string_view name, const ReadFailure& failure);
 
-// Prints "TOOL: TEXT" and a line feed on standard error, in one write.
-void printError(std::string_view tool, std::string_view text);
+// Prints "TOOL: TEXT" and a line feed on standard error, in one write and
+// without allocating; `more` is written right after `text`.
+void printError(std::string_view tool, std::string_view text, std::string_view more = {});
 
 // What a read of an input came to, as every tool tells it.
 enum class InputVerdict { kValid, kInvalid, kUnreadable };

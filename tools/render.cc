@@ -18,6 +18,7 @@
 #include "tools/input_reader.h"
 #include "tools/messages.h"
 #include "tools/standard_output.h"
+#include "tools/tool_main.h"
 #include "tools/vectors_setting.h"
 #include "tools/version.h"
 
@@ -50,27 +51,31 @@ constexpr std::string_view kUsage =
     "Every occurrence is outlined, orange when upright, blue when half-turned,\n"
     "dashed in both where both lie on the same cells; the legend counts each\n"
     "template's occurrences in both, and marks with \"*\" those too many to\n"
-    "outline (more than 500), which are tinted where they lie instead.\n"
+    "outline (more than 500), which a map beside the picture shows instead.\n"
     "\n"
     "A region, with --rows or --columns: those picture lines and columns\n"
     "(numbered from 1, as search numbers them; all of them where not given)\n"
     "cell by cell, each cell a square of Z x Z pixels, ones black and zeros\n"
     "white, a cell that breaks its line's background dark or light red, with\n"
     "the occurrences that reach into it outlined on the lines between the\n"
-    "cells (tinted when more than 400 of one template and orientation do);\n"
-    "its legend counts what reaches into the region, and the file's beside.\n"
+    "cells (a dot on their middle cells when more than 400 of one template\n"
+    "and orientation do); its legend counts what reaches into the region,\n"
+    "and the file's beside.\n"
     "--template K outlines, strongly, template K's occurrences only.\n"
     "\n"
     "An image is at most 4000 x 4000 pixels, an overview at most 2000 high\n"
     "unless enlarged.\n"
     "It is written under a temporary name beside OUT and takes OUT's name once\n"
     "complete; when FILE is invalid or anything fails, no image is left\n"
-    "behind.\n"
+    "behind. Where OUT is a symbolic link, the file it leads to is replaced so,\n"
+    "beside it; a device or a FIFO (/dev/stdout, a named pipe) is written\n"
+    "directly; a folder is refused. Nothing but a regular file is replaced.\n"
     "\n"
     "Exit status: 0 the image is written; 43 FILE is not a valid test file\n"
     "(with the message of validate); 2 an option is wrong, FILE cannot be\n"
     "read, the region does not fit or is reversed, FILE has no template K, or\n"
-    "OUT cannot be written.\n"
+    "OUT cannot be written; 3 the memory that the image needs could not be\n"
+    "obtained.\n"
     "\n"
     "Options:\n"
     "  -o, --output OUT      write the image to OUT\n"
@@ -273,4 +278,6 @@ int renderMain(int argc, char** argv) {
 
 }  // namespace testgen
 
-int main(int argc, char** argv) { return testgen::renderMain(argc, argv); }
+int main(int argc, char** argv) {
+  return testgen::runTool(testgen::kTool, testgen::renderMain, argc, argv);
+}

@@ -14,6 +14,7 @@
 #include "tools/messages.h"
 #include "tools/search_table.h"
 #include "tools/standard_output.h"
+#include "tools/tool_main.h"
 #include "tools/vectors_setting.h"
 #include "tools/version.h"
 
@@ -54,7 +55,10 @@ constexpr std::string_view kUsage =
     "Exit status: 0 every file was searched; 43 some file breaks the format;\n"
     "2 a file could not be opened or read, an option is unknown, or standard\n"
     "output could not be written (2 wins over 43; the other files are still\n"
-    "searched).\n"
+    "searched); 3 the memory that the search needs could not be obtained.\n"
+    "A reader of standard output that stops early (search --list FILE | head)\n"
+    "is no failure: search stops printing, reads on for its verdict and ends\n"
+    "with the status of the files.\n"
     "\n"
     "Options:\n"
     "  --list      one line a place instead of one a template\n"
@@ -174,4 +178,6 @@ int searchMain(int argc, char** argv) {
 
 }  // namespace testgen
 
-int main(int argc, char** argv) { return testgen::searchMain(argc, argv); }
+int main(int argc, char** argv) {
+  return testgen::runTool(testgen::kTool, testgen::searchMain, argc, argv);
+}

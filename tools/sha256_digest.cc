@@ -22,10 +22,11 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
 
-// The library fails only when it has no memory or no SHA-256 at all, which
-// no input can cause: that is an exception, not a result.
+// The library fails only when it has no memory (or has no SHA-256 at all,
+// which no working install lacks), and no input can cause that: it is the
+// failed allocation that the tool reports, not a result.
 void require(int succeeded) {
-  if (succeeded != 1) throw std::runtime_error("OpenSSL's SHA-256 failed");
+  if (succeeded != 1) throw std::bad_alloc();
 }
 
 Context newContext() {

@@ -3,11 +3,13 @@
 // with OpenSSL's SHA-256. See kUsage.
 
 #include <errno.h>
-#include <signal.h>
-#include <unistd.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,13 +18,15 @@
 
 #include "tools/checksum_line.h"
 #include "tools/file_digests.h"
+#include "tools/messages.h"
+#include "tools/standard_output.h"
+#include "tools/tool_main.h"
 #include "tools/version.h"
 
 namespace testgen {
 namespace {
 
 constexpr std::string_view kTool = "sha256check";
-constexpr std::string_view kStandardInputPath = "-";
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 
@@ -36,10 +40,16 @@ constexpr std::string_view kUsage =
     "each, in the order of the manifest. The files are read side by side, one\n"
     "a processor. With no FILE or MANIFEST, or for \"-\", reads standard input.\n"
     "\n"
+    "A manifest is read line by line, in memory that does not grow with it; a\n"
+    "line longer than 65536 bytes, which names no file the system could open,\n"
+    "is an improperly formatted one.\n"
+    "\n"
     "Exit status: 0 every file matches (or was hashed); 1 a file differs, is\n"
     "missing or cannot be read, a manifest has no checksum line, a line is\n"
     "malformed under --strict, an option is wrong, or standard output could\n"
-    "not be written.\n"
+    "not be written; 3 the memory that the check needs could not be obtained.\n"
+    "A reader of standard output that stops early (sha256check ... | head) is\n"
+    "no failure: the check goes on and ends with its own status.\n"
     "\n"
     "Options:\n"
     "  -c, --check       check the files that the manifests list\n"
@@ -72,16 +82,13 @@ struct Options {
 
 // Standard output is flushed before every message, so that on a terminal
 // results and messages stand in the order they happened.
-void printError(std::string_view text) {
-  std::fflush(stdout);
-  const std::string line = std::string(kTool) + ": " + std::string(text) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+void printError(CheckedStandardOutput& output, std::string_view text) {
+  output.flush();
+  testgen::printError(kTool, text);
 }
 
-void printOutput(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-void printUsageError(std::string_view text) {
-  printError(text);
+void printUsageError(CheckedStandardOutput& output, std::string_view text) {
+  printError(output, text);
   std::fputs("Try 'sha256check --help' for more information.\n", stderr);
 }
 
@@ -94,127 +101,211 @@ std::string counted(size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-struct ManifestFailure {
-  std::string message;
+// The longest manifest line that is read as one: far longer than any line
+// that names a file the system could open (a path of PATH_MAX bytes,
+// escaped or in the tagged form). A longer line is an improperly formatted
+// one, read to its end but not kept.
+constexpr size_t kLongestLine = size_t{1} << 16;
+
+// The lines read ahead of the one whose result is printed next, a few a
+// thread, so that the threads stay busy with the files those lines list.
+constexpr unsigned kLinesAheadPerThread = 4;
+
+// The lines of one manifest, one at a time, in memory that does not grow
+// with the manifest.
+class ManifestLines {
+ public:
+  explicit ManifestLines(std::FILE* file) : file_(file), block_(new char[kBlockSize]) {}
+
+  // The next line, without its line feed, in `line`; a line too long to be
+  // one leaves it empty and sets `tooLong`. False at the end of the file or
+  // at a read error (then failed()).
+  bool next(std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    bool any = false;
+    for (;;) {
+      if (at_ == end_) {
+        end_ = std::fread(block_.get(), 1, kBlockSize, file_);
+        at_ = 0;
+        if (end_ == 0) return any;
+      }
+      any = true;
+      const char* start = block_.get() + at_;
+      const char* feed = static_cast<const char*>(std::memchr(start, '\n', end_ - at_));
+      const size_t length = feed == nullptr ? end_ - at_ : static_cast<size_t>(feed - start);
+      if (!tooLong && line.size() + length <= kLongestLine) {
+        line.append(start, length);
+      } else if (!tooLong) {
+        tooLong = true;
+        line.clear();
+        line.shrink_to_fit();
+      }
+      at_ += length;
+      if (feed != nullptr) {
+        ++at_;
+        return true;
+      }
+    }
+  }
+
+  bool failed() const { return std::ferror(file_) != 0; }
+
+ private:
+  static constexpr size_t kBlockSize = size_t{1} << 16;
+
+  std::FILE* file_;
+  std::unique_ptr<char[]> block_;
+  size_t at_ = 0;
+  size_t end_ = 0;
 };
 
-// Reads the manifest at `path` whole.
-std::variant<std::string, ManifestFailure> readManifest(const std::string& path) {
-  std::FILE* file = path == kStandardInputPath ? stdin : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return ManifestFailure{displayName(path) + ": " + std::strerror(errno)};
-  std::string text;
-  char block[1 << 16];
-  size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  const bool failed = std::ferror(file) != 0;
-  if (file != stdin) std::fclose(file);
-  if (failed) return ManifestFailure{displayName(path) + ": read error"};
-  return text;
-}
-
+// A line of the manifest waiting for its file's result, or a malformed one
+// waiting for the results before it.
 struct ManifestItem {
   size_t lineNumber = 0;
-  std::variant<ChecksumEntry, MalformedLine> line;
+  std::optional<std::string> name;  // none for a malformed line
+  Sha256 digest{};
 };
 
-std::vector<ManifestItem> manifestItems(std::string_view text) {
-  std::vector<ManifestItem> items;
-  size_t lineNumber = 0;
-  ChecksumLineParser parser;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++lineNumber;
-    ChecksumLine parsed = parser.parse(line);
-    if (auto* entry = std::get_if<ChecksumEntry>(&parsed)) {
-      items.push_back({lineNumber, std::move(*entry)});
-    } else if (std::holds_alternative<MalformedLine>(parsed)) {
-      items.push_back({lineNumber, MalformedLine{}});
-    }
-  }
-  return items;
-}
+// What a check has found so far, and prints as it goes.
+class ManifestCheck {
+ public:
+  ManifestCheck(const std::string& path, const Options& options, CheckedStandardOutput& output)
+      : path_(path), options_(options), output_(output) {}
 
-// Checks the files that one manifest lists; true when all is well.
-bool checkManifest(const std::string& path, const Options& options) {
-  const auto manifest = readManifest(path);
-  if (const auto* failure = std::get_if<ManifestFailure>(&manifest)) {
-    printError(failure->message);
-    return false;
-  }
-  const std::vector<ManifestItem> items = manifestItems(std::get<std::string>(manifest));
-  std::vector<std::string> listed;
-  for (const ManifestItem& item : items) {
-    if (const auto* entry = std::get_if<ChecksumEntry>(&item.line)) listed.push_back(entry->name);
-  }
-  FileDigests digests(listed, digestThreads(listed.size()));
-
-  const bool printFailures = options.verbosity != Verbosity::kStatusOnly;
-  const bool printMatches = printFailures && options.verbosity != Verbosity::kQuiet;
-  size_t malformed = 0;
-  size_t unreadable = 0;
-  size_t mismatched = 0;
-  bool matched = false;
-  size_t next = 0;
-  for (const ManifestItem& item : items) {
-    const auto* entry = std::get_if<ChecksumEntry>(&item.line);
-    if (entry == nullptr) {
-      ++malformed;
-      if (options.verbosity == Verbosity::kWarn) {
-        printError(displayName(path) + ": " + std::to_string(item.lineNumber) +
-                   ": improperly formatted SHA256 checksum line");
+  // Prints the result of the oldest item, waiting for its file's digest.
+  void finishOldest(FileDigests& digests) {
+    const ManifestItem item = std::move(items_.front());
+    items_.pop_front();
+    if (!item.name) {
+      ++malformed_;
+      if (options_.verbosity == Verbosity::kWarn) {
+        printError(output_, displayName(path_) + ": " + std::to_string(item.lineNumber) +
+                                ": improperly formatted SHA256 checksum line");
       }
-      continue;
+      return;
     }
-    const FileDigest digest = digests.take(next++);
+    const FileDigest digest = digests.take();
+    const bool printFailures = options_.verbosity != Verbosity::kStatusOnly;
+    const bool printMatches = printFailures && options_.verbosity != Verbosity::kQuiet;
     if (const auto* failure = std::get_if<DigestFailure>(&digest)) {
-      if (options.ignoreMissing && failure->error == ENOENT) continue;
-      ++unreadable;
-      printError(quotedName(entry->name) + ": " + std::strerror(failure->error));
-      if (printFailures) printOutput(checkedName(entry->name) + ": FAILED open or read\n");
-    } else if (std::get<Sha256>(digest) == entry->digest) {
-      matched = true;
-      if (printMatches) printOutput(checkedName(entry->name) + ": OK\n");
+      if (options_.ignoreMissing && failure->error == ENOENT) return;
+      ++unreadable_;
+      printError(output_, quotedName(*item.name) + ": " + std::strerror(failure->error));
+      if (printFailures) output_.write(checkedName(*item.name) + ": FAILED open or read\n");
+    } else if (std::get<Sha256>(digest) == item.digest) {
+      matched_ = true;
+      if (printMatches) output_.write(checkedName(*item.name) + ": OK\n");
     } else {
-      ++mismatched;
-      if (printFailures) printOutput(checkedName(entry->name) + ": FAILED\n");
+      ++mismatched_;
+      if (printFailures) output_.write(checkedName(*item.name) + ": FAILED\n");
     }
   }
 
-  if (listed.empty()) {
-    printError(displayName(path) + ": no properly formatted checksum lines found");
+  std::deque<ManifestItem>& items() { return items_; }
+  void listed() { listed_ = true; }
+
+  // The summary of the check; true when all is well.
+  bool summary() {
+    if (!listed_) {
+      printError(output_, displayName(path_) + ": no properly formatted checksum lines found");
+      return false;
+    }
+    if (options_.verbosity != Verbosity::kStatusOnly) {
+      if (malformed_ > 0) {
+        printError(output_, "WARNING: " + counted(malformed_, "line is", "lines are") +
+                                " improperly formatted");
+      }
+      if (unreadable_ > 0) {
+        printError(output_, "WARNING: " + counted(unreadable_, "listed file", "listed files") +
+                                " could not be read");
+      }
+      if (mismatched_ > 0) {
+        printError(output_, "WARNING: " +
+                                counted(mismatched_, "computed checksum", "computed checksums") +
+                                " did NOT match");
+      }
+      if (options_.ignoreMissing && !matched_) {
+        printError(output_, displayName(path_) + ": no file was verified");
+      }
+    }
+    return matched_ && unreadable_ == 0 && mismatched_ == 0 &&
+           !(options_.strict && malformed_ > 0);
+  }
+
+ private:
+  const std::string& path_;
+  const Options& options_;
+  CheckedStandardOutput& output_;
+  std::deque<ManifestItem> items_;  // read and not yet printed, in their order
+  bool listed_ = false;             // whether any line listed a file
+  size_t malformed_ = 0;
+  size_t unreadable_ = 0;
+  size_t mismatched_ = 0;
+  bool matched_ = false;
+};
+
+// Checks the files that one manifest lists, printing each result as soon as
+// it and those before it are there; true when all is well.
+bool checkManifest(const std::string& path, const Options& options,
+                   CheckedStandardOutput& output) {
+  std::FILE* file = path == kStandardInputPath ? stdin : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    printError(output, displayName(path) + ": " + std::strerror(errno));
     return false;
   }
-  if (printFailures) {
-    if (malformed > 0) {
-      printError("WARNING: " + counted(malformed, "line is", "lines are") +
-                 " improperly formatted");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(
+      file, file == stdin ? [](std::FILE*) { return 0; } : std::fclose);
+  const unsigned threads = digestThreads();
+  const size_t linesAhead = size_t{threads} * kLinesAheadPerThread;
+  FileDigests digests(threads);
+  ManifestCheck check(path, options, output);
+  ManifestLines lines(file);
+  ChecksumLineParser parser;
+  std::string line;
+  bool tooLong = false;
+  size_t lineNumber = 0;
+  while (lines.next(line, tooLong)) {
+    ++lineNumber;
+    ChecksumLine parsed = tooLong ? ChecksumLine(MalformedLine{}) : parser.parse(line);
+    if (auto* entry = std::get_if<ChecksumEntry>(&parsed)) {
+      check.listed();
+      digests.add(entry->name);
+      check.items().push_back({lineNumber, std::move(entry->name), entry->digest});
+    } else if (std::holds_alternative<MalformedLine>(parsed)) {
+      check.items().push_back({lineNumber, std::nullopt, {}});
     }
-    if (unreadable > 0) {
-      printError("WARNING: " + counted(unreadable, "listed file", "listed files") +
-                 " could not be read");
+    // The items held are bounded, malformed lines among them, so that the
+    // memory stays the same however long the manifest.
+    while (!check.items().empty() &&
+           (!check.items().front().name || check.items().size() > linesAhead)) {
+      check.finishOldest(digests);
     }
-    if (mismatched > 0) {
-      printError("WARNING: " + counted(mismatched, "computed checksum", "computed checksums") +
-                 " did NOT match");
-    }
-    if (options.ignoreMissing && !matched) printError(displayName(path) + ": no file was verified");
   }
-  return matched && unreadable == 0 && mismatched == 0 && !(options.strict && malformed > 0);
+  if (lines.failed()) {
+    // A manifest that cannot be read to its end fails the check, as in
+    // sha256sum; the lines read before the failure are checked and printed.
+    while (!check.items().empty()) check.finishOldest(digests);
+    printError(output, displayName(path) + ": read error");
+    return false;
+  }
+  while (!check.items().empty()) check.finishOldest(digests);
+  return check.summary();
 }
 
 // Prints the checksum line of each file; true when every file was read.
-bool printChecksums(const std::vector<std::string>& files) {
-  FileDigests digests(files, digestThreads(files.size()));
+bool printChecksums(const std::vector<std::string>& files, CheckedStandardOutput& output) {
+  FileDigests digests(std::min<size_t>(digestThreads(), files.size()));
+  for (const std::string& file : files) digests.add(file);
   bool allRead = true;
-  for (size_t i = 0; i < files.size(); ++i) {
-    const FileDigest digest = digests.take(i);
+  for (const std::string& file : files) {
+    const FileDigest digest = digests.take();
     if (const auto* failure = std::get_if<DigestFailure>(&digest)) {
-      printError(quotedName(files[i]) + ": " + std::strerror(failure->error));
+      printError(output, quotedName(file) + ": " + std::strerror(failure->error));
       allRead = false;
     } else {
-      printOutput(formatChecksumLine(std::get<Sha256>(digest), files[i]));
+      output.write(formatChecksumLine(std::get<Sha256>(digest), file));
     }
   }
   return allRead;
@@ -222,18 +313,8 @@ bool printChecksums(const std::vector<std::string>& files) {
 
 // Ends the run with what standard output has taken: status `status` when
 // everything was written, and a message otherwise.
-int closeOutput(int status) {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-    const int error = errno;
-    std::fclose(stdout);
-    printError(std::string("standard output: ") + std::strerror(error));
-    return kFailure;
-  }
-  if (std::fclose(stdout) != 0) {
-    printError(std::string("standard output: ") + std::strerror(errno));
-    return kFailure;
-  }
-  return status;
+int closeOutput(CheckedStandardOutput& output, int status) {
+  return output.close() ? status : kFailure;
 }
 
 void setVerbosity(Options& options, Verbosity verbosity) {
@@ -242,7 +323,8 @@ void setVerbosity(Options& options, Verbosity verbosity) {
 }
 
 // Reads the arguments; a usage error is printed and leaves nullopt.
-std::optional<Options> parseOptions(int argc, char** argv, int& earlyStatus) {
+std::optional<Options> parseOptions(int argc, char** argv, int& earlyStatus,
+                                    CheckedStandardOutput& output) {
   Options options;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -264,15 +346,15 @@ std::optional<Options> parseOptions(int argc, char** argv, int& earlyStatus) {
     } else if (argument == "--warn") {
       setVerbosity(options, Verbosity::kWarn);
     } else if (argument == "--help") {
-      printOutput(kUsage);
-      earlyStatus = closeOutput(kSuccess);
+      output.write(kUsage);
+      earlyStatus = closeOutput(output, kSuccess);
       return std::nullopt;
     } else if (argument == "--version") {
-      printOutput(versionLine(kTool));
-      earlyStatus = closeOutput(kSuccess);
+      output.write(versionLine(kTool));
+      earlyStatus = closeOutput(output, kSuccess);
       return std::nullopt;
     } else if (argument.starts_with("--")) {
-      printUsageError("unrecognized option '" + std::string(argument) + "'");
+      printUsageError(output, "unrecognized option '" + std::string(argument) + "'");
       earlyStatus = kFailure;
       return std::nullopt;
     } else {
@@ -283,11 +365,11 @@ std::optional<Options> parseOptions(int argc, char** argv, int& earlyStatus) {
         } else if (letter == 'w') {
           setVerbosity(options, Verbosity::kWarn);
         } else if (letter == 'h') {
-          printOutput(kUsage);
-          earlyStatus = closeOutput(kSuccess);
+          output.write(kUsage);
+          earlyStatus = closeOutput(output, kSuccess);
           return std::nullopt;
         } else {
-          printUsageError(std::string("invalid option -- '") + letter + "'");
+          printUsageError(output, std::string("invalid option -- '") + letter + "'");
           earlyStatus = kFailure;
           return std::nullopt;
         }
@@ -319,28 +401,37 @@ std::optional<std::string_view> checkOnlyOption(const Options& options) {
 }  // namespace
 
 int sha256checkMain(int argc, char** argv) {
-  // A closed pipe on standard output comes back as a failed write, which
-  // is reported, instead of ending the process unseen.
-  ::signal(SIGPIPE, SIG_IGN);
+  CheckedStandardOutput output(kTool);
   int earlyStatus = kFailure;
-  const std::optional<Options> options = parseOptions(argc, argv, earlyStatus);
+  const std::optional<Options> options = parseOptions(argc, argv, earlyStatus, output);
   if (!options) return earlyStatus;
   std::vector<std::string> files = options->files;
   if (files.empty()) files.emplace_back(kStandardInputPath);
 
   if (!options->check) {
     if (const auto option = checkOnlyOption(*options)) {
-      printUsageError("the " + std::string(*option) +
+      printUsageError(output, "the " + std::string(*option) +
                       " option is meaningful only when verifying checksums");
       return kFailure;
     }
-    return closeOutput(printChecksums(files) ? kSuccess : kFailure);
+    return closeOutput(output, printChecksums(files, output) ? kSuccess : kFailure);
   }
   bool allWell = true;
-  for (const std::string& manifest : files) allWell = checkManifest(manifest, *options) && allWell;
-  return closeOutput(allWell ? kSuccess : kFailure);
+  for (const std::string& manifest : files) {
+    allWell = checkManifest(manifest, *options, output) && allWell;
+  }
+  return closeOutput(output, allWell ? kSuccess : kFailure);
 }
 
 }  // namespace testgen
 
-int main(int argc, char** argv) { return testgen::sha256checkMain(argc, argv); }
+int main(int argc, char** argv) {
+  // The threads that hash share the one arena of the C library's allocator,
+  // which takes memory for a few contexts only; an arena of each thread's own
+  // would reserve its own large share of the address space, and fail a
+  // check that the memory at hand holds many times over.
+#ifdef M_ARENA_MAX
+  mallopt(M_ARENA_MAX, 1);
+#endif
+  return testgen::runTool(testgen::kTool, testgen::sha256checkMain, argc, argv);
+}

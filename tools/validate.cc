@@ -9,6 +9,7 @@
 #include "tools/input_reader.h"
 #include "tools/messages.h"
 #include "tools/standard_output.h"
+#include "tools/tool_main.h"
 #include "tools/version.h"
 
 namespace testgen {
@@ -35,7 +36,10 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 42 every file is valid; 43 some file is invalid; 2 a file\n"
     "could not be opened or read, an option is unknown, or standard output\n"
-    "could not be written (2 wins over 43; the other files are still checked).\n"
+    "could not be written (2 wins over 43; the other files are still checked);\n"
+    "3 the memory that the check needs could not be obtained. A reader of\n"
+    "standard output that stops early (validate --help | head -1) is no\n"
+    "failure.\n"
     "\n"
     "Options:\n"
     "  -h, --help  print this text and exit with status 0\n"
@@ -96,4 +100,6 @@ int validateMain(int argc, char** argv) {
 
 }  // namespace testgen
 
-int main(int argc, char** argv) { return testgen::validateMain(argc, argv); }
+int main(int argc, char** argv) {
+  return testgen::runTool(testgen::kTool, testgen::validateMain, argc, argv);
+}

@@ -185,13 +185,14 @@ TEST(ValidateTest, PrintsItsVersion) {
   EXPECT_EQ(run.errors, "");
 }
 
-// Text that never reaches standard output is an error, not a success.
+// Text that never reaches standard output is an error, not a success; a
+// reader that has gone (a closed pipe) is not, as for the shell's tools.
 TEST(ValidateTest, ReportsAStandardOutputThatFails) {
   const struct {
     StandardOutput output;
     const char* reason;
   } outputs[] = {{StandardOutput::kFullDevice, "No space left on device"},
-                 {StandardOutput::kClosedPipe, "Broken pipe"}};
+                 {StandardOutput::kClosed, "Bad file descriptor"}};
   for (const auto& output : outputs) {
     for (const char* option : {"--help", "--version"}) {
       SCOPED_TRACE(std::string(option) + ", " + output.reason);
@@ -207,6 +208,9 @@ TEST(ValidateTest, ReportsAStandardOutputThatFails) {
     EXPECT_EQ(run.exitStatus, kAllValid) << output.reason;
     EXPECT_EQ(run.errors, "") << output.reason;
   }
+  const RunResult run = runValidate({"--help"}, "/dev/null", StandardOutput::kClosedPipe);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errors, "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #endif
 
 #include "core/random_source.h"
+#include "fast/kernels/kernel_forms.h"
 
 namespace testgen {
 
@@ -172,6 +173,12 @@ void jumpLanesSerially(uint16_t* low, uint16_t* high, uint16_t* gap, uint16_t* l
   jumpLanes(low, high, gap, lowGap, step, jump);
 }
 
+void fillSerially(uint16_t* low, uint16_t* high, uint16_t* gap, const uint16_t* lowGap,
+                  const uint16_t* step, uint16_t* out) {
+  moveLanesSerially(low, high, gap, lowGap, step,
+                    [out](uint16_t upper, size_t p) { out[p] = upper; });
+}
+
 #if defined(__x86_64__)
 // The same loop, which the compiler turns into vectors of 32-bit multiplications.
 [[gnu::target("avx2")]] void jumpLanesAvx2(uint16_t* low, uint16_t* high, uint16_t* gap,
@@ -180,9 +187,31 @@ void jumpLanesSerially(uint16_t* low, uint16_t* high, uint16_t* gap, uint16_t* l
 }
 #endif
 
+using Jump = decltype(LaneKernels::jump);
+using Fill = decltype(LaneKernels::fill);
+
+// The forms of the kernels and what each needs, from the widest on.
+constexpr KernelForm<Jump> kJumpForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx2, jumpLanesAvx2},
+#endif
+    {kNeedsNothing, jumpLanesSerially},
+};
+constexpr KernelForm<Fill> kFillForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx512, fillAvx512},
+    {kNeedsAvx2, fillAvx2},
+#endif
+    {kNeedsNothing, fillSerially},
+};
+
 }  // namespace
 
-DrawLanes::DrawLanes(uint32_t state, VectorWidth width) : width_(width) {
+LaneKernels chooseLaneKernels(const Extensions& extensions) {
+  return {chooseForm<Jump>(kJumpForms, extensions), chooseForm<Fill>(kFillForms, extensions)};
+}
+
+DrawLanes::DrawLanes(uint32_t state, const LaneKernels& kernels) : kernels_(kernels) {
   const DrawJump jump = drawJump(kLanes);
   auto next = [&](uint32_t y) { return (jump.multiplier * y + jump.increment) & kStateMask; };
   RandomSource random(state);
@@ -202,28 +231,11 @@ DrawLanes::DrawLanes(uint32_t state, VectorWidth width) : width_(width) {
 
 void DrawLanes::jump(uint64_t draws) {
   const DrawJump jump = drawJump(draws % (uint64_t{1} << 31));
-#if defined(__x86_64__)
-  if (width_ >= VectorWidth::kAvx2) {
-    jumpLanesAvx2(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), jump);
-    return;
-  }
-#endif
-  jumpLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), jump);
+  kernels_.jump(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), jump);
 }
 
 void DrawLanes::fill(uint16_t* out) {
-#if defined(__x86_64__)
-  if (width_ == VectorWidth::kAvx512) {
-    fillAvx512(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), out);
-    return;
-  }
-  if (width_ == VectorWidth::kAvx2) {
-    fillAvx2(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), out);
-    return;
-  }
-#endif
-  moveLanesSerially(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(),
-                    [out](uint16_t upper, size_t p) { out[p] = upper; });
+  kernels_.fill(low_.data(), high_.data(), gap_.data(), lowGap_.data(), step_.data(), out);
 }
 
 void fillUpperHalvesSerially(uint32_t& state, uint16_t* out, size_t count) {

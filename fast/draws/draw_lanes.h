@@ -23,6 +23,17 @@
 
 namespace testgen {
 
+// The kernels of the lanes, each in the form chosen for the run: jump moves
+// the lanes on, fill writes a block of draws (their arguments: the lanes'
+// low, high, gap, lowGap and step, then the jump or the block's room).
+struct LaneKernels {
+  void (*jump)(uint16_t*, uint16_t*, uint16_t*, uint16_t*, uint16_t*, DrawJump);
+  void (*fill)(uint16_t*, uint16_t*, uint16_t*, const uint16_t*, const uint16_t*, uint16_t*);
+};
+
+// The widest forms of the lanes' kernels that `extensions` run.
+LaneKernels chooseLaneKernels(const Extensions& extensions);
+
 class DrawLanes {
  public:
   // The smallest jump whose multiplier is 1 modulo 2^16: the multiplier is
@@ -34,9 +45,8 @@ class DrawLanes {
   static constexpr size_t kBlock = 4 * kLanes;
 
   // Starts with the draw after the one that left a random source at `state`,
-  // and computes with vectors of `width` at most.
-  // REQUIRES: the processor runs `width`.
-  DrawLanes(uint32_t state, VectorWidth width);
+  // and computes with `kernels`.
+  DrawLanes(uint32_t state, const LaneKernels& kernels);
   DrawLanes(const DrawLanes&) = delete;
   DrawLanes& operator=(const DrawLanes&) = delete;
 
@@ -62,7 +72,7 @@ class DrawLanes {
   alignas(64) Lanes<uint16_t> gap_;
   alignas(64) Lanes<uint16_t> lowGap_;
   alignas(64) Lanes<uint16_t> step_;
-  VectorWidth width_;
+  LaneKernels kernels_;
 };
 
 // Writes the upper halves of the next `count` draws of the generator with

@@ -56,15 +56,15 @@ TEST(DrawLanesTest, SameAsOneByOne) {
     fillUpperHalvesSerially(state, expected.data(), kCount);
     // The lanes one after the other, and in each width of vectors this
     // processor runs.
-    for (VectorWidth width : testedWidths()) {
-      DrawLanes lanes(start, width);
+    for (const Extensions& level : forcedLevels()) {
+      DrawLanes lanes(start, chooseLaneKernels(level));
       std::vector<uint16_t> drawn(kCount);
       for (size_t block = 0; block < kCount; block += DrawLanes::kBlock) {
         lanes.fill(&drawn[block]);
       }
       for (size_t n = 0; n < kCount; ++n) {
         ASSERT_EQ(drawn[n], expected[n])
-            << "draw " << n << " from state " << start << ", " << describe(width);
+            << "draw " << n << " from state " << start << ", " << describe(level);
       }
     }
   }
@@ -91,17 +91,17 @@ TEST(DrawLanesTest, JumpLandsWhereNewLanesStart) {
   std::vector<uint16_t> jumped(DrawLanes::kBlock), expected(DrawLanes::kBlock);
   for (const Case& c : cases) {
     DrawLanes fresh(stateAfterDraws(kStart, c.blocksBefore * DrawLanes::kBlock + c.draws),
-                    VectorWidth::kPortable);
+                    chooseLaneKernels(Extensions{}));
     fresh.fill(expected.data());
-    for (VectorWidth width : testedWidths()) {
-      DrawLanes lanes(kStart, width);
+    for (const Extensions& level : forcedLevels()) {
+      DrawLanes lanes(kStart, chooseLaneKernels(level));
       for (size_t b = 0; b < c.blocksBefore; ++b) lanes.fill(jumped.data());
       lanes.jump(c.draws);
       lanes.fill(jumped.data());
       for (size_t n = 0; n < DrawLanes::kBlock; ++n) {
         ASSERT_EQ(jumped[n], expected[n])
             << "draw " << n << " after " << c.blocksBefore << " blocks and a jump of " << c.draws
-            << ", " << describe(width);
+            << ", " << describe(level);
       }
     }
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fast/draws/draw_lanes.h"
+#include "fast/kernels/kernel_forms.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -15,7 +16,7 @@ namespace testgen {
 namespace {
 
 constexpr uint32_t kPeriodMask = DrawnDigits::kPeriod - 1;
-constexpr uint32_t kChains = 16;
+constexpr uint32_t kChains = DrawnDigits::kChains;
 static_assert(DrawnDigits::kPeriod / 2 % kChains == 0);
 
 // 1/3 modulo the period: the cell of stride 3 at a position.
@@ -25,7 +26,9 @@ static_assert(3 * kThirdOfOne % DrawnDigits::kPeriod == 1);
 // draw(2) is bit 16 of the state y + 1.
 char digitOf(uint32_t y) { return static_cast<char>('0' + ((y + 1) >> 16 & 1)); }
 
-void layOutSerially(std::array<uint32_t, kChains> y, DrawJump step, uint32_t count, char* out) {
+void layOutSerially(const std::array<uint32_t, kChains>& first, DrawJump step, uint32_t count,
+                    char* out) {
+  std::array<uint32_t, kChains> y = first;
   for (uint32_t m = 0; m < count; m += kChains) {
     for (uint32_t r = 0; r < kChains; ++r) {
       out[m + r] = digitOf(y[r]);
@@ -64,19 +67,24 @@ void layOutSerially(std::array<uint32_t, kChains> y, DrawJump step, uint32_t cou
 
 #endif
 
-// Writes the digits of `count` cells, cell m of chain m mod kChains, whose
-// y is y[r] for the first cell of chain r and moves on by `step`.
-void layOut(const std::array<uint32_t, kChains>& y, DrawJump step, uint32_t count, char* out,
-            VectorWidth width) {
+using LayOut = decltype(DrawnDigits::Kernels::layOut);
+
+// The forms of the kernel and what each needs, from the widest on.
+constexpr KernelForm<LayOut> kLayOutForms[] = {
 #if defined(__x86_64__)
-  if (width >= VectorWidth::kAvx2) return layOutAvx2(y, step, count, out);
+    {kNeedsAvx2, layOutAvx2},
 #endif
-  layOutSerially(y, step, count, out);
-}
+    {kNeedsNothing, layOutSerially},
+};
 
 }  // namespace
 
-DrawnDigits::DrawnDigits(uint32_t state, VectorWidth width) : y_(state - 1), width_(width) {
+DrawnDigits::Kernels DrawnDigits::kernelsFor(const Extensions& extensions) {
+  return {chooseForm<LayOut>(kLayOutForms, extensions)};
+}
+
+DrawnDigits::DrawnDigits(uint32_t state, const Kernels& kernels)
+    : y_(state - 1), kernels_(kernels) {
   layouts_[0] = {kPeriod, oddStrides_[0]};
   layouts_[1] = {kPeriod / 2, evenStride_[0]};
   layouts_[2] = {kPeriod / 2, evenStride_[1]};
@@ -95,7 +103,7 @@ DrawnDigits::Layout& DrawnDigits::layout(uint32_t stride, uint32_t residue) {
       const DrawJump first = drawJump(uint64_t{stride} * r + residue + 1);
       y[r] = first.multiplier * y_ + first.increment;
     }
-    layOut(y, drawJump(uint64_t{kChains} * stride), layout.period, layout.digits, width_);
+    kernels_.layOut(y, drawJump(uint64_t{kChains} * stride), layout.period, layout.digits);
     layout.laidOut = true;
   }
   return layout;

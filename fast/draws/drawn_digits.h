@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "cpu/extensions.h"
+#include "fast/draws/draw_jumps.h"
 
 namespace testgen {
 
@@ -20,11 +21,22 @@ class DrawnDigits {
  public:
   static constexpr uint32_t kPeriod = uint32_t{1} << 17;
   static constexpr uint32_t kMaxStride = 3;
+  // The sequences of cells laid out side by side.
+  static constexpr uint32_t kChains = 16;
+
+  // The kernel that lays out `count` digits, cell m of chain m mod kChains,
+  // whose y is y[r] for the first cell of chain r and moves on by `step`,
+  // in the form chosen for the run.
+  struct Kernels {
+    void (*layOut)(const std::array<uint32_t, kChains>& y, DrawJump step, uint32_t count,
+                   char* out);
+  };
+  // The widest form that `extensions` run.
+  static Kernels kernelsFor(const Extensions& extensions);
 
   // Position 0 is the draw after the one that left a random source at
-  // `state`; the digits are laid out with vectors of `width` at most.
-  // REQUIRES: the processor runs `width`.
-  DrawnDigits(uint32_t state, VectorWidth width);
+  // `state`; the digits are laid out with `kernels`.
+  DrawnDigits(uint32_t state, const Kernels& kernels);
   DrawnDigits(const DrawnDigits&) = delete;
   DrawnDigits& operator=(const DrawnDigits&) = delete;
 
@@ -45,7 +57,7 @@ class DrawnDigits {
   Layout& layout(uint32_t stride, uint32_t residue);
 
   uint32_t y_;  // the generator's y = state - 1 before position 0
-  VectorWidth width_;
+  Kernels kernels_;
   // By stride and residue: stride 1, stride 2 for even and odd positions,
   // stride 3; laid out when first asked for, into the room below. Left
   // uninitialized: a layout never asked for touches none of its pages.

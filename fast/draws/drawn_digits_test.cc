@@ -36,11 +36,11 @@ TEST(DrawnDigitsTest, SameAsMakingEveryDraw) {
       {3, 3, DrawnDigits::kPeriod + 1000},
       {1, 2, DrawnDigits::kPeriod / 2 + 7},
   };
-  for (VectorWidth width : testedWidths()) {
-    DrawnDigits digits(kSeed, width);
+  for (const Extensions& level : forcedLevels()) {
+    DrawnDigits digits(kSeed, DrawnDigits::kernelsFor(level));
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message()
-                   << "from " << c.position << ", stride " << c.stride << ", " << describe(width));
+                   << "from " << c.position << ", stride " << c.stride << ", " << describe(level));
       std::string written(c.count, ' ');
       digits.write(c.position, c.stride, c.count, written.data());
       for (size_t n = 0; n < c.count; ++n) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fast/kernels/kernel_forms.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -117,13 +119,16 @@ void findStridedHitsAvx2(const uint16_t* upper, size_t firstWord, size_t endWord
   }
 }
 
-// Tests of strided cells take AVX2 also where AVX-512 is there.
+// Tests of strided cells take AVX2 in both vector forms: one draw in 32
+// bits of a 64-byte vector gains nothing over 16 of a 32-byte one, where
+// the rotations of the lanes cost more.
+template <bool kWide>
 void findHitsInVectors(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
-                       size_t firstWord, size_t endWord, VectorWidth width, uint64_t* bits) {
+                       size_t firstWord, size_t endWord, uint64_t* bits) {
   if (test.test.stride == 1) {
     const DrawTest draw = test.test.byOffset[0];
     visitVectorTest(test.single, [&]<VectorForm kForm>(const VectorTest& vector) {
-      if (width == VectorWidth::kAvx512) {
+      if constexpr (kWide) {
         findHitsAvx512<kForm>(upper, firstWord, endWord, vector, draw, bits);
       } else {
         findHitsAvx2<kForm>(upper, firstWord, endWord, vector, draw, bits);
@@ -135,6 +140,19 @@ void findHitsInVectors(const uint16_t* upper, size_t count, const PreparedTest& 
     findStridedHitsAvx2<3>(upper, firstWord, endWord, test.lanes, phase, bits);
   }
   clearHitsFrom(count, firstWord, endWord, bits);
+}
+
+void findParityHitsAvx512(const uint16_t* upper, size_t count, DrawTest test,
+                          const VectorTest& vector, size_t parity, size_t firstWord, size_t endWord,
+                          uint32_t* bits) {
+  visitVectorTest(vector, [&]<VectorForm kForm>(const VectorTest& form) {
+    findParityHitsAvx512<kForm>(upper, parity, firstWord, endWord, form, test, bits);
+  });
+  // Draws from `count` on are not computed: they hold no hits.
+  for (size_t w = std::max(firstWord, count / 64); w < endWord; ++w) {
+    const size_t places = count > 64 * w + parity ? (count - 64 * w - parity + 1) / 2 : 0;
+    bits[w] &= places >= 32 ? ~uint32_t{0} : (uint32_t{1} << places) - 1;
+  }
 }
 
 // One step of packing: (v | v >> shift) & mask in each 64-bit lane.
@@ -203,21 +221,6 @@ void splitByParitySerially(const uint64_t* bits, size_t firstWord, size_t endWor
   }
 }
 
-void splitByParity(const uint64_t* bits, size_t firstWord, size_t endWord, uint32_t* even,
-                   uint32_t* odd, const Extensions& extensions) {
-#if defined(__x86_64__)
-  if (extensions.vectors == VectorWidth::kAvx512 && extensions.bmi2) {
-    splitByParityByExtraction(bits, firstWord, endWord, even, odd);
-    return;
-  }
-  if (extensions.vectors != VectorWidth::kPortable) {
-    splitByParityAvx2(bits, firstWord, endWord, even, odd);
-    return;
-  }
-#endif
-  splitByParitySerially(bits, firstWord, endWord, even, odd);
-}
-
 void findHitsSerially(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
                       size_t firstWord, size_t endWord, uint64_t* bits) {
   for (size_t w = firstWord; w < endWord; ++w) {
@@ -231,38 +234,8 @@ void findHitsSerially(const uint16_t* upper, size_t count, const StridedTest& te
   clearHitsFrom(count, firstWord, endWord, bits);
 }
 
-void findHits(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
-              size_t firstWord, size_t endWord, uint64_t* bits, VectorWidth width) {
-#if defined(__x86_64__)
-  if (width != VectorWidth::kPortable) {
-    findHitsInVectors(upper, count, test, phase, firstWord, endWord, width, bits);
-    return;
-  }
-#endif
-  findHitsSerially(upper, count, test.test, phase, firstWord, endWord, bits);
-}
-
-void findHits(const uint16_t* upper, size_t count, const StridedTest& test, size_t phase,
-              size_t firstWord, size_t endWord, uint64_t* bits, VectorWidth width) {
-  findHits(upper, count, prepare(test), phase, firstWord, endWord, bits, width);
-}
-
-void findParityHits(const uint16_t* upper, size_t count, DrawTest test, const VectorTest& vector,
-                    size_t parity, size_t firstWord, size_t endWord, uint32_t* bits,
-                    VectorWidth width) {
-#if defined(__x86_64__)
-  if (width == VectorWidth::kAvx512) {
-    visitVectorTest(vector, [&]<VectorForm kForm>(const VectorTest& form) {
-      findParityHitsAvx512<kForm>(upper, parity, firstWord, endWord, form, test, bits);
-    });
-    // Draws from `count` on are not computed: they hold no hits.
-    for (size_t w = std::max(firstWord, count / 64); w < endWord; ++w) {
-      const size_t places = count > 64 * w + parity ? (count - 64 * w - parity + 1) / 2 : 0;
-      bits[w] &= places >= 32 ? ~uint32_t{0} : (uint32_t{1} << places) - 1;
-    }
-    return;
-  }
-#endif
+void findParityHitsSerially(const uint16_t* upper, size_t count, DrawTest test, const VectorTest&,
+                            size_t parity, size_t firstWord, size_t endWord, uint32_t* bits) {
   for (size_t w = firstWord; w < endWord; ++w) {
     uint32_t word = 0;
     for (size_t k = 0; k < 32; ++k) {
@@ -271,6 +244,52 @@ void findParityHits(const uint16_t* upper, size_t count, DrawTest test, const Ve
     }
     bits[w] = word;
   }
+}
+
+namespace {
+
+void findHitsPrepared(const uint16_t* upper, size_t count, const PreparedTest& test, size_t phase,
+                      size_t firstWord, size_t endWord, uint64_t* bits) {
+  findHitsSerially(upper, count, test.test, phase, firstWord, endWord, bits);
+}
+
+using FindHits = decltype(HitBitmapKernels::findHits);
+using FindParityHits = decltype(HitBitmapKernels::findParityHits);
+using SplitByParity = decltype(HitBitmapKernels::splitByParity);
+
+// The forms of the kernels and what each needs, from the widest on.
+constexpr KernelForm<FindHits> kFindHitsForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx512, findHitsInVectors<true>},
+    {kNeedsAvx2, findHitsInVectors<false>},
+#endif
+    {kNeedsNothing, findHitsPrepared},
+};
+// Only AVX-512 gathers the draws of a parity in one step; without it the
+// hits of every draw are split instead.
+constexpr KernelForm<FindParityHits> kFindParityHitsForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx512, findParityHitsAvx512},
+#endif
+    {kNeedsNothing, nullptr},
+};
+// BMI2's extraction takes one cycle on the processors that have AVX-512
+// too, and many on some earlier ones that have AVX2: it is taken with
+// AVX-512 alone.
+constexpr KernelForm<SplitByParity> kSplitByParityForms[] = {
+#if defined(__x86_64__)
+    {{.vectors = VectorWidth::kAvx512, .bmi2 = true}, splitByParityByExtraction},
+    {kNeedsAvx2, splitByParityAvx2},
+#endif
+    {kNeedsNothing, splitByParitySerially},
+};
+
+}  // namespace
+
+HitBitmapKernels chooseHitBitmapKernels(const Extensions& extensions) {
+  return {chooseForm<FindHits>(kFindHitsForms, extensions),
+          chooseForm<FindParityHits>(kFindParityHitsForms, extensions),
+          chooseForm<SplitByParity>(kSplitByParityForms, extensions)};
 }
 
 }  // namespace testgen

@@ -32,12 +32,13 @@ TEST(FindHitsTest, SameAsOneByOne) {
         std::vector<uint64_t> serial(upper.size() / 64, 7);
         findHitsSerially(upper.data(), count, {1, {test}}, 0, firstWord, serial.size(),
                          serial.data());
-        for (VectorWidth width : testedWidths()) {
+        for (const Extensions& level : forcedLevels()) {
           std::vector<uint64_t> fast(upper.size() / 64, 7);
-          findHits(upper.data(), count, StridedTest{1, {test}}, 0, firstWord, fast.size(),
-                   fast.data(), width);
+          chooseHitBitmapKernels(level).findHits(upper.data(), count,
+                                                 prepare(StridedTest{1, {test}}), 0, firstWord,
+                                                 fast.size(), fast.data());
           EXPECT_EQ(fast, serial) << test.bound << "/" << test.value << ", " << count << " draws, "
-                                  << describe(width);
+                                  << describe(level);
         }
         for (size_t p = std::max(count, 64 * firstWord); p < 64 * serial.size(); ++p) {
           ASSERT_EQ((serial[p / 64] >> (p % 64)) & 1, 0u)
@@ -59,15 +60,17 @@ TEST(FindParityHitsTest, TheHitsOfEachParity) {
       std::vector<uint32_t> even(all.size()), odd(all.size());
       splitByParitySerially(all.data(), 0, all.size(), even.data(), odd.data());
       for (size_t parity : {0, 1}) {
-        for (VectorWidth width : testedWidths()) {
+        for (const Extensions& level : forcedLevels()) {
           // The words from the third on.
           std::vector<uint32_t> found(all.size(), 7);
-          findParityHits(upper.data(), count, test, vector, parity, 2, found.size(), found.data(),
-                         width);
+          // Where no form finds them directly, the portable one.
+          const auto findParityHits = chooseHitBitmapKernels(level).findParityHits;
+          (findParityHits ? findParityHits : findParityHitsSerially)(
+              upper.data(), count, test, vector, parity, 2, found.size(), found.data());
           for (size_t w = 2; w < found.size(); ++w) {
             ASSERT_EQ(found[w], parity == 0 ? even[w] : odd[w])
                 << test.bound << "/" << test.value << ", " << count << " draws, parity " << parity
-                << ", word " << w << ", " << describe(width);
+                << ", word " << w << ", " << describe(level);
           }
           EXPECT_EQ(found[0], 7u);
         }
@@ -81,15 +84,16 @@ TEST(SplitByParityTest, BothFormsTakeTheBitsOfEachParity) {
   const std::vector<uint64_t> bits = {0x5555555555555555, 0xAAAAAAAAAAAAAAAA, 1,
                                       uint64_t{1} << 63,  0x8000000000000001, 0x0123456789ABCDEF,
                                       ~uint64_t{0}};
-  for (const Extensions& level : testedLevels()) {
+  for (const Extensions& level : forcedLevels()) {
     std::vector<uint32_t> even(bits.size()), odd(bits.size());
-    splitByParity(bits.data(), 0, bits.size(), even.data(), odd.data(), level);
+    chooseHitBitmapKernels(level).splitByParity(bits.data(), 0, bits.size(), even.data(),
+                                                odd.data());
     for (size_t w = 0; w < bits.size(); ++w) {
       for (size_t k = 0; k < 32; ++k) {
         ASSERT_EQ((even[w] >> k) & 1, (bits[w] >> (2 * k)) & 1)
-            << "word " << w << ", bit " << k << ", " << describe(level.vectors);
+            << "word " << w << ", bit " << k << ", " << describe(level);
         ASSERT_EQ((odd[w] >> k) & 1, (bits[w] >> (2 * k + 1)) & 1)
-            << "word " << w << ", bit " << k << ", " << describe(level.vectors);
+            << "word " << w << ", bit " << k << ", " << describe(level);
       }
     }
   }
@@ -129,13 +133,14 @@ TEST(FindHitsTest, ExactForEveryUpperHalf) {
   for (const Case& c : cases) {
     std::vector<uint64_t> serial(words);
     findHitsSerially(upper.data(), 32769, {1, {c.test}}, 0, 0, words, serial.data());
-    for (VectorWidth width : testedWidths()) {
+    for (const Extensions& level : forcedLevels()) {
       std::vector<uint64_t> fast(words);
-      findHits(upper.data(), 32769, StridedTest{1, {c.test}}, 0, 0, words, fast.data(), width);
+      chooseHitBitmapKernels(level).findHits(upper.data(), 32769, prepare(StridedTest{1, {c.test}}),
+                                             0, 0, words, fast.data());
       for (size_t p = 0; p < 64 * words; ++p) {
         ASSERT_EQ((fast[p / 64] >> (p % 64)) & 1, (serial[p / 64] >> (p % 64)) & 1)
             << c.test.bound << "/" << c.test.value << " at upper half " << p << ", "
-            << describe(width);
+            << describe(level);
       }
     }
   }
@@ -163,13 +168,14 @@ TEST(FindHitsTest, ByOffsetInCells) {
       for (size_t firstWord : {size_t{0}, size_t{3}}) {
         std::vector<uint64_t> serial(words);
         findHitsSerially(upper.data(), count, test, phase, firstWord, words, serial.data());
-        for (VectorWidth width : testedWidths()) {
+        for (const Extensions& level : forcedLevels()) {
           std::vector<uint64_t> fast(words);
-          findHits(upper.data(), count, test, phase, firstWord, words, fast.data(), width);
+          chooseHitBitmapKernels(level).findHits(upper.data(), count, prepare(test), phase,
+                                                 firstWord, words, fast.data());
           for (size_t p = 64 * firstWord; p < 64 * words; ++p) {
             ASSERT_EQ((fast[p / 64] >> (p % 64)) & 1, (serial[p / 64] >> (p % 64)) & 1)
                 << "stride " << test.stride << " phase " << phase << " from word " << firstWord
-                << " at draw " << p << ", " << describe(width);
+                << " at draw " << p << ", " << describe(level);
           }
         }
       }

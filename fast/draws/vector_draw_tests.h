@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "fast/draws/draw_tests.h"
 #include "fast/draws/odd_inverse.h"
+#include "patterns/draw_tests.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -10,6 +10,7 @@
 
 #include "core/random_source.h"
 #include "fast/draws/odd_inverse.h"
+#include "fast/kernels/kernel_forms.h"
 
 namespace testgen {
 
@@ -214,6 +215,41 @@ std::optional<size_t> findInRunSerially(Differences d, uint32_t length, uint32_t
   return n;
 }
 
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] std::optional<size_t> findInRunAvx2(const HitPositions::Run& run,
+                                                            uint32_t from, uint32_t count,
+                                                            bool sparse, uint32_t* out,
+                                                            size_t room) {
+  return sparse ? findInRunAvx2<true>(run.differences, run.length, from, count, out, room)
+                : findInRunAvx2<false>(run.differences, run.length, from, count, out, room);
+}
+
+[[gnu::target("avx512f")]] std::optional<size_t> findInRunAvx512(const HitPositions::Run& run,
+                                                                 uint32_t from, uint32_t count,
+                                                                 bool sparse, uint32_t* out,
+                                                                 size_t room) {
+  return sparse ? findInRunAvx512<true>(run.wideDifferences, run.length, from, count, out, room)
+                : findInRunAvx512<false>(run.wideDifferences, run.length, from, count, out, room);
+}
+#endif
+
+std::optional<size_t> findInRunSerially(const HitPositions::Run& run, uint32_t from, uint32_t count,
+                                        bool, uint32_t* out, size_t room) {
+  return findInRunSerially(run.differences, run.length, from, count, out, room);
+}
+
+using FindInRun = decltype(HitPositions::Kernels::findInRun);
+
+// The forms of the kernel and what each needs, from the widest on: the
+// vector forms count the lanes they keep with POPCNT.
+constexpr KernelForm<FindInRun> kFindInRunForms[] = {
+#if defined(__x86_64__)
+    {{.vectors = VectorWidth::kAvx512, .popcnt = true}, findInRunAvx512},
+    {{.vectors = VectorWidth::kAvx2, .popcnt = true}, findInRunAvx2},
+#endif
+    {kNeedsNothing, findInRunSerially},
+};
+
 // The upper halves that meet `test`, each that of 2^16 values of y.
 uint64_t upperHalvesMeeting(DrawTest test) {
   return test.value > 32768 ? 0 : (32768u - test.value) / test.bound + 1;
@@ -228,7 +264,12 @@ size_t HitPositions::roomFor(DrawTest test, uint32_t count) {
   return expected + 4 * static_cast<size_t>(std::sqrt(expected)) + kWideSequences;
 }
 
-HitPositions::HitPositions(uint32_t state, DrawTest test, Room room) : room_(room) {
+HitPositions::Kernels HitPositions::kernelsFor(const Extensions& extensions) {
+  return {chooseForm<FindInRun>(kFindInRunForms, extensions)};
+}
+
+HitPositions::HitPositions(uint32_t state, DrawTest test, Room room, const Kernels& kernels)
+    : room_(room), kernels_(kernels) {
   // Position p is the draw that leaves y after p + 1 steps.
   const StepCounter counter(state - 1);
   for (uint32_t upper = test.value; upper <= 32768; upper += test.bound) {
@@ -248,36 +289,20 @@ HitPositions::HitPositions(uint32_t state, DrawTest test, Room room) : room_(roo
   }
 }
 
-std::optional<HitPositions::Hits> HitPositions::find(uint64_t from, uint32_t count,
-                                                     VectorWidth width) {
+std::optional<HitPositions::Hits> HitPositions::find(uint64_t from, uint32_t count) {
   // Positions are taken modulo 2^31, the period of the stream.
   const uint32_t start = static_cast<uint32_t>(from);
   // Under one position in 64 of the period in the window: fewer than one
   // vector of eight in eight holds one.
-  [[maybe_unused]] const bool sparse = count < (uint32_t{1} << 31) / 64;
+  const bool sparse = count < (uint32_t{1} << 31) / 64;
   const size_t buckets = bucketsFor(count);
   if (buckets > room_.bucketEnds.size()) return std::nullopt;
   uint32_t* const found = room_.found.data();
   const size_t room = room_.found.size();
   size_t n = 0;
   for (const Run& run : std::span(runs_).first(runCount_)) {
-    uint32_t* out = found + n;
-    std::optional<size_t> inRun;
-#if defined(__x86_64__)
-    if (width == VectorWidth::kAvx512) {
-      inRun = sparse ? findInRunAvx512<true>(run.wideDifferences, run.length, start, count, out,
-                                             room - n)
-                     : findInRunAvx512<false>(run.wideDifferences, run.length, start, count, out,
-                                              room - n);
-    } else if (width == VectorWidth::kAvx2) {
-      inRun = sparse
-                  ? findInRunAvx2<true>(run.differences, run.length, start, count, out, room - n)
-                  : findInRunAvx2<false>(run.differences, run.length, start, count, out, room - n);
-    } else
-#endif
-    {
-      inRun = findInRunSerially(run.differences, run.length, start, count, out, room - n);
-    }
+    const std::optional<size_t> inRun =
+        kernels_.findInRun(run, start, count, sparse, found + n, room - n);
     if (!inRun) return std::nullopt;
     n += *inRun;
   }

@@ -21,7 +21,7 @@
 #include <span>
 
 #include "cpu/extensions.h"
-#include "fast/draws/draw_tests.h"
+#include "patterns/draw_tests.h"
 
 namespace testgen {
 
@@ -53,6 +53,26 @@ class HitPositions {
     std::span<uint32_t> bucketEnds;
   };
 
+  // The values y of one run, and the positions of the draws with them: lane
+  // r holds the repeated differences, of orders 0 .. kOrders-1, of the
+  // positions of the values first + r + kSequences m over m.
+  struct Run {
+    uint32_t length;
+    std::array<std::array<uint32_t, kSequences>, kOrders> differences;
+    std::array<std::array<uint32_t, kWideSequences>, kOrders> wideDifferences;
+  };
+
+  // The kernel that writes the positions of `run` in the window of `count`
+  // draws from `from` into out[0 .. room-1], as offsets from `from`, and
+  // returns their number; nothing where they do not fit. `sparse`: the
+  // window holds few of the positions. In the form chosen for the run.
+  struct Kernels {
+    std::optional<size_t> (*findInRun)(const Run& run, uint32_t from, uint32_t count, bool sparse,
+                                       uint32_t* out, size_t room);
+  };
+  // The widest form that `extensions` run.
+  static Kernels kernelsFor(const Extensions& extensions);
+
   // The hits to make room for, in `found` and in `hits`, for a window of
   // `count` draws: those to expect, four standard deviations more, and the
   // whole vector that a kernel stores last.
@@ -64,7 +84,7 @@ class HitPositions {
   // `state`. The work of a call of find() grows with the number of upper
   // halves that meet the test, about 32768 / bound. The hits go to `room`.
   // REQUIRES: test.tests(), test.bound >= kMinBound.
-  HitPositions(uint32_t state, DrawTest test, Room room);
+  HitPositions(uint32_t state, DrawTest test, Room room, const Kernels& kernels);
   HitPositions(const HitPositions&) = delete;
   HitPositions& operator=(const HitPositions&) = delete;
 
@@ -78,28 +98,19 @@ class HitPositions {
     std::span<uint32_t> bucketEnds;
   };
 
-  // The draws at positions from .. from + count - 1 that meet the test,
-  // found with vectors of `width` at most; nothing where they are more than
-  // the room holds.
-  // REQUIRES: count <= kMaxCount; the processor runs `width`.
-  std::optional<Hits> find(uint64_t from, uint32_t count, VectorWidth width);
+  // The draws at positions from .. from + count - 1 that meet the test;
+  // nothing where they are more than the room holds.
+  // REQUIRES: count <= kMaxCount.
+  std::optional<Hits> find(uint64_t from, uint32_t count);
 
   // The room of the calls of find() from now on.
   void setRoom(Room room) { room_ = room; }
 
  private:
-  // The values y of one run, and the positions of the draws with them: lane
-  // r holds the repeated differences, of orders 0 .. kOrders-1, of the
-  // positions of the values first + r + kSequences m over m.
-  struct Run {
-    uint32_t length;
-    std::array<std::array<uint32_t, kSequences>, kOrders> differences;
-    std::array<std::array<uint32_t, kWideSequences>, kOrders> wideDifferences;
-  };
-
   std::array<Run, kMaxRuns> runs_;
   size_t runCount_ = 0;
   Room room_;
+  Kernels kernels_;
 };
 
 }  // namespace testgen

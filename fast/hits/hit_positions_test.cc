@@ -93,10 +93,11 @@ TEST(HitPositionsTest, SameAsMakingEveryDraw) {
     std::vector<uint32_t> found(HitPositions::roomFor(c.test, c.count));
     std::vector<uint32_t> hits(found.size());
     std::vector<uint32_t> bucketEnds(HitPositions::bucketsFor(c.count));
-    HitPositions positions(c.state, c.test, {found, hits, bucketEnds});
-    for (VectorWidth width : testedWidths()) {
-      SCOPED_TRACE(describe(width));
-      const std::optional<HitPositions::Hits> found = positions.find(c.from, c.count, width);
+    for (const Extensions& level : forcedLevels()) {
+      SCOPED_TRACE(describe(level));
+      HitPositions positions(c.state, c.test, {found, hits, bucketEnds},
+                             HitPositions::kernelsFor(level));
+      const std::optional<HitPositions::Hits> found = positions.find(c.from, c.count);
       ASSERT_TRUE(found);
       EXPECT_EQ(inOrder(*found), expected);
     }
@@ -113,17 +114,19 @@ TEST(HitPositionsTest, NothingWhereTheHitsDoNotFit) {
   for (const size_t room : {size_t{0}, size_t{7}, expected.size() / 2, expected.size() - 1}) {
     std::vector<uint32_t> found(room), hits(room);
     std::vector<uint32_t> bucketEnds(HitPositions::bucketsFor(kCount));
-    HitPositions positions(174410968, kTest, {found, hits, bucketEnds});
-    for (VectorWidth width : testedWidths()) {
-      EXPECT_FALSE(positions.find(0, kCount, width)) << room << ", " << describe(width);
+    for (const Extensions& level : forcedLevels()) {
+      HitPositions positions(174410968, kTest, {found, hits, bucketEnds},
+                             HitPositions::kernelsFor(level));
+      EXPECT_FALSE(positions.find(0, kCount)) << room << ", " << describe(level);
     }
   }
   // Too few buckets for the window.
   std::vector<uint32_t> found(HitPositions::roomFor(kTest, kCount)), hits(found.size());
   std::vector<uint32_t> bucketEnds(HitPositions::bucketsFor(kCount) - 1);
-  HitPositions positions(174410968, kTest, {found, hits, bucketEnds});
-  EXPECT_FALSE(positions.find(0, kCount, VectorWidth::kPortable));
-  EXPECT_TRUE(positions.find(0, kCount / 2, VectorWidth::kPortable));
+  HitPositions positions(174410968, kTest, {found, hits, bucketEnds},
+                         HitPositions::kernelsFor(Extensions{}));
+  EXPECT_FALSE(positions.find(0, kCount));
+  EXPECT_TRUE(positions.find(0, kCount / 2));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "fast/draws/draw_lanes.h"
+#include "fast/kernels/kernel_forms.h"
 
 namespace testgen {
 
@@ -18,8 +19,8 @@ constexpr size_t kRankLanes = 8;
 // it. The values lie below 2^31, where they compare as signed ones do,
 // which vector lanes compare in one instruction; `values` holds `padded`
 // of them, n and after them the largest value, which lies below none.
-[[gnu::always_inline]] inline void rankInto(const int32_t* values, size_t n, size_t padded,
-                                            uint32_t* out) {
+[[gnu::always_inline]] inline void rankSerially(const int32_t* values, size_t n, size_t padded,
+                                                uint32_t* out) {
   for (size_t i = 0; i < n; ++i) {
     int32_t below = 0;
     for (size_t k = 0; k < padded; ++k) below += values[k] < values[i];
@@ -30,9 +31,23 @@ constexpr size_t kRankLanes = 8;
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void rankIntoAvx2(const int32_t* values, size_t n, size_t padded,
                                           uint32_t* out) {
-  rankInto(values, n, padded, out);
+  rankSerially(values, n, padded, out);
 }
 #endif
+
+void rankIntoSerially(const int32_t* values, size_t n, size_t padded, uint32_t* out) {
+  rankSerially(values, n, padded, out);
+}
+
+using RankInto = decltype(RareHits::Kernels::rankInto);
+
+// The forms of the kernel and what each needs, from the widest on.
+constexpr KernelForm<RankInto> kRankIntoForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx2, rankIntoAvx2},
+#endif
+    {kNeedsNothing, rankIntoSerially},
+};
 
 // Puts values in order. A bucket holds a few dozen hits at random offsets,
 // whose comparisons a sort branching on them would mispredict about once a
@@ -41,7 +56,7 @@ constexpr size_t kRankLanes = 8;
 // after the last whole vector, which changes from bucket to bucket, is no
 // branch either.
 // REQUIRES: no two values are equal, as no two hits are; all are below 2^31.
-void sortDistinct(uint32_t* first, uint32_t* last, VectorWidth width) {
+void sortDistinct(uint32_t* first, uint32_t* last, RankInto rankInto) {
   const size_t n = static_cast<size_t>(last - first);
   if (n > kMaxRanked) {
     std::sort(first, last);
@@ -51,13 +66,15 @@ void sortDistinct(uint32_t* first, uint32_t* last, VectorWidth width) {
   const size_t padded = (n + kRankLanes - 1) / kRankLanes * kRankLanes;
   std::copy(first, last, values);
   std::fill(values + n, values + padded, std::numeric_limits<int32_t>::max());
-#if defined(__x86_64__)
-  if (width >= VectorWidth::kAvx2) return rankIntoAvx2(values, n, padded, first);
-#endif
   rankInto(values, n, padded, first);
 }
 
 }  // namespace
+
+RareHits::Kernels RareHits::kernelsFor(const Extensions& extensions) {
+  return {HitPositions::kernelsFor(extensions), SteppedHits::kernelsFor(extensions),
+          chooseForm<RankInto>(kRankIntoForms, extensions)};
+}
 
 uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) {
   if (end <= from) return end;
@@ -92,7 +109,7 @@ uint64_t RareHits::search(uint64_t from, uint64_t end, uint32_t stride, uint32_t
   for (; sortedBuckets_ <= lastBucket && sortedBuckets_ < hits_.bucketEnds.size();
        ++sortedBuckets_) {
     sortDistinct(offsets + bucketStart(sortedBuckets_), offsets + hits_.bucketEnds[sortedBuckets_],
-                 width_);
+                 kernels_.rankInto);
   }
   const std::span<const uint32_t> hits = hits_.offsets;
   while (nextHit_ < hits.size() && hits[nextHit_] < first) ++nextHit_;
@@ -122,7 +139,7 @@ bool RareHits::findWindow(uint64_t from) {
   windowStart_ = windowEnd_ = from;
   sortedEnd_ = 0;
   for (;;) {
-    if (std::optional<HitPositions::Hits> found = positions_->find(from, window_, width_)) {
+    if (std::optional<HitPositions::Hits> found = positions_->find(from, window_)) {
       windowStart_ = from;
       windowEnd_ = from + window_;
       hits_ = *found;

@@ -11,9 +11,9 @@
 #include <optional>
 #include <span>
 
-#include "fast/draws/draw_tests.h"
 #include "fast/hits/hit_positions.h"
 #include "fast/hits/stepped_hits.h"
+#include "patterns/draw_tests.h"
 
 namespace testgen {
 
@@ -43,21 +43,33 @@ class RareHits {
     return 2 * HitPositions::roomFor(test, window) + HitPositions::bucketsFor(window);
   }
 
+  // The kernels that find and order the hits, in the forms chosen for the
+  // run: the places of the hits by window, by stepping through the draws,
+  // and rankInto, which writes each of the n values of `values` into `out`
+  // at the count of the `padded` values below it.
+  struct Kernels {
+    HitPositions::Kernels positions;
+    SteppedHits::Kernels stepped;
+    void (*rankInto)(const int32_t* values, size_t n, size_t padded, uint32_t* out);
+  };
+  // The widest forms that `extensions` run.
+  static Kernels kernelsFor(const Extensions& extensions);
+
   // Position 0 is the draw after the one that left a random source at
-  // `state`; hits are found `window` draws at a time, with vectors of
-  // `width` at most, and kept in `memory`: in shorter windows, down to
+  // `state`; hits are found `window` draws at a time, with `kernels`, and
+  // kept in `memory`: in shorter windows, down to
   // kMinWindow, where it holds too few for that many draws or a window has
   // more than it holds, and then by making the draws of each search. Where
   // `leading` tests, a draw is a hit only when the draw leading.distance
   // before it meets leading.test as well.
   // REQUIRES: test.bound >= kMinBound, 1 <= window <= HitPositions::kMaxCount;
   // no leading test, or test.bound >= kMinWindowBound and leading.test.bound
-  // >= 2; the processor runs `width`.
-  RareHits(uint32_t state, DrawTest test, VectorWidth width, uint32_t window,
+  // >= 2.
+  RareHits(uint32_t state, DrawTest test, const Kernels& kernels, uint32_t window,
            std::span<uint32_t> memory, LeadingDraw leading = {})
-      : stepped_(state, test, width),
+      : stepped_(state, test, kernels.stepped),
         test_(test),
-        width_(width),
+        kernels_(kernels),
         window_(window),
         memory_(memory),
         state_(state),
@@ -66,7 +78,8 @@ class RareHits {
     while (window_ > kMinWindow && memoryFor(test, window_) > memory.size()) {
       window_ = std::max(window_ / 2, kMinWindow);
     }
-    if (memoryFor(test, window_) <= memory.size()) positions_.emplace(state, test, room());
+    if (memoryFor(test, window_) <= memory.size())
+      positions_.emplace(state, test, room(), kernels.positions);
   }
   RareHits(const RareHits&) = delete;
   RareHits& operator=(const RareHits&) = delete;
@@ -159,7 +172,7 @@ class RareHits {
   std::optional<HitPositions> positions_;  // for tests whose hits are found by window
   SteppedHits stepped_;                    // for the others
   DrawTest test_;
-  VectorWidth width_;
+  Kernels kernels_;
   uint32_t window_;
   std::span<uint32_t> memory_;
   uint64_t windowStart_ = 0;  // of the first draw of the window whose hits are found

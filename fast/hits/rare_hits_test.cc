@@ -51,17 +51,17 @@ TEST(RareHitsTest, SameAsMakingEveryDraw) {
     enum class Memory { kWhole, kShortest, kNone };
     for (uint32_t window : {9973u, RareHits::kWindow}) {
       for (Memory memory : {Memory::kWhole, Memory::kShortest, Memory::kNone}) {
-        for (VectorWidth width : testedWidths()) {
+        for (const Extensions& level : forcedLevels()) {
           SCOPED_TRACE(testing::Message()
                        << "test " << test.bound << ", " << test.value << " led by "
                        << c.leading.test.bound << ", " << c.leading.test.value << " at "
                        << c.leading.distance << ", window " << window << ", memory "
-                       << static_cast<int>(memory) << ", " << describe(width));
+                       << static_cast<int>(memory) << ", " << describe(level));
           std::vector<uint32_t> room(memory == Memory::kNone ? 0
                                      : memory == Memory::kShortest
                                          ? RareHits::memoryFor(test, RareHits::kMinWindow)
                                          : RareHits::memoryFor(test, window));
-          RareHits hits(kSeed, test, width, window, room, c.leading);
+          RareHits hits(kSeed, test, RareHits::kernelsFor(level), window, room, c.leading);
           // Hits found by making the draws are every hit of the test: a
           // caller that looks at the draws of each cannot tell them apart.
           const std::vector<bool>& hitsAsked =

@@ -9,6 +9,7 @@
 
 #include "core/random_source.h"
 #include "fast/draws/draw_lanes.h"
+#include "fast/kernels/kernel_forms.h"
 
 namespace testgen {
 
@@ -155,9 +156,26 @@ template <VectorForm kForm>
 
 #endif
 
+#if defined(__x86_64__)
+// The vector forms from a position on, in the form of the test's vector.
+template <bool kWide>
+uint64_t nextInVectors(uint32_t state, DrawTest test, const VectorTest& vector, uint64_t from,
+                       uint64_t end, uint32_t stride, uint32_t offset) {
+  const uint64_t first = from + offset;
+  if (first >= end) return end;
+  const uint32_t y = stateAfterDraws(state, first + 1) - 1;
+  uint64_t hit = end;
+  visitVectorTest(vector, [&]<VectorForm kForm>(const VectorTest& form) {
+    hit = kWide ? nextAvx512<kForm>(y, first, end, stride, form, test)
+                : nextAvx2<kForm>(y, first, end, stride, form, test);
+  });
+  return hit;
+}
+#endif
+
 // One draw after the other.
-uint64_t nextSerially(uint32_t state, DrawTest test, uint64_t from, uint64_t end, uint32_t stride,
-                      uint32_t offset) {
+uint64_t nextSerially(uint32_t state, DrawTest test, const VectorTest&, uint64_t from, uint64_t end,
+                      uint32_t stride, uint32_t offset) {
   const DrawJump step = drawJump(stride);
   const uint64_t first = from + offset;
   uint32_t y = stateAfterDraws(state, first + 1) - 1;
@@ -168,22 +186,25 @@ uint64_t nextSerially(uint32_t state, DrawTest test, uint64_t from, uint64_t end
   return end;
 }
 
+using Next = decltype(SteppedHits::Kernels::next);
+
+// The forms of the kernel and what each needs, from the widest on.
+constexpr KernelForm<Next> kNextForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx512, nextInVectors<true>},
+    {kNeedsAvx2, nextInVectors<false>},
+#endif
+    {kNeedsNothing, nextSerially},
+};
+
 }  // namespace
 
+SteppedHits::Kernels SteppedHits::kernelsFor(const Extensions& extensions) {
+  return {chooseForm<Next>(kNextForms, extensions)};
+}
+
 uint64_t SteppedHits::next(uint64_t from, uint64_t end, uint32_t stride, uint32_t offset) const {
-#if defined(__x86_64__)
-  const uint64_t first = from + offset;
-  if (first < end && width_ != VectorWidth::kPortable) {
-    const uint32_t y = stateAfterDraws(state_, first + 1) - 1;
-    uint64_t hit = end;
-    visitVectorTest(vector_, [&]<VectorForm kForm>(const VectorTest& vector) {
-      hit = width_ == VectorWidth::kAvx512 ? nextAvx512<kForm>(y, first, end, stride, vector, test_)
-                                           : nextAvx2<kForm>(y, first, end, stride, vector, test_);
-    });
-    return hit;
-  }
-#endif
-  return nextSerially(state_, test_, from, end, stride, offset);
+  return kernels_.next(state_, test_, vector_, from, end, stride, offset);
 }
 
 }  // namespace testgen

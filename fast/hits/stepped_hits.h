@@ -9,18 +9,27 @@
 #include <cstdint>
 
 #include "cpu/extensions.h"
-#include "fast/draws/draw_tests.h"
 #include "fast/draws/vector_draw_tests.h"
+#include "patterns/draw_tests.h"
 
 namespace testgen {
 
 class SteppedHits {
  public:
+  // The kernel of next(), in the form chosen for the run, for the stream
+  // that starts after `state`.
+  struct Kernels {
+    uint64_t (*next)(uint32_t state, DrawTest test, const VectorTest& vector, uint64_t from,
+                     uint64_t end, uint32_t stride, uint32_t offset);
+  };
+  // The widest form that `extensions` run.
+  static Kernels kernelsFor(const Extensions& extensions);
+
   // Position 0 is the draw after the one that left a random source at
-  // `state`; the draws are made with vectors of `width` at most.
-  // REQUIRES: test.tests(); the processor runs `width`.
-  SteppedHits(uint32_t state, DrawTest test, VectorWidth width)
-      : state_(state), test_(test), vector_(vectorTestOf(test)), width_(width) {}
+  // `state`; the draws are made with `kernels`.
+  // REQUIRES: test.tests().
+  SteppedHits(uint32_t state, DrawTest test, const Kernels& kernels)
+      : state_(state), test_(test), vector_(vectorTestOf(test)), kernels_(kernels) {}
 
   // The first position p in [from, end) of a hit that lies `offset` draws
   // past a multiple of `stride` from `from`, or `end` when there is none.
@@ -32,7 +41,7 @@ class SteppedHits {
   uint32_t state_;
   DrawTest test_;
   VectorTest vector_;
-  VectorWidth width_;
+  Kernels kernels_;
 };
 
 }  // namespace testgen

@@ -41,20 +41,20 @@ TEST(SteppedHitsTest, VectorAndSerialFindTheFirstHitOnTheGrid) {
   for (uint16_t& u : upper) u = random.draw(65535);
   for (const Case& c : cases) {
     // Every hit of the grid in turn, searching on from the one after the last.
-    for (const VectorWidth width : testedWidths()) {
-      const SteppedHits hits(kSeed, c.test, width);
+    for (const Extensions& level : forcedLevels()) {
+      const SteppedHits hits(kSeed, c.test, SteppedHits::kernelsFor(level));
       for (uint64_t from = c.from; from < c.end;) {
         uint64_t expected = from + c.offset;
         while (expected < c.end && !c.test.metBy(upper[expected])) expected += c.stride;
         expected = std::min(expected, c.end);
         ASSERT_EQ(hits.next(from, c.end, c.stride, c.offset), expected)
             << "test " << c.test.bound << ", " << c.test.value << " from " << from << ", "
-            << describe(width);
+            << describe(level);
         // A search that ends just before the hit, which its last vector holds.
         if (expected > from + c.offset && expected < c.end) {
           ASSERT_EQ(hits.next(from, expected - 1, c.stride, c.offset), expected - 1)
               << "test " << c.test.bound << ", " << c.test.value << " from " << from << ", "
-              << describe(width);
+              << describe(level);
         }
         from = expected + c.stride - c.offset;
       }

@@ -93,7 +93,7 @@ TEST(AppendOldestRowTest, WritesTheLineWithItsChanges) {
                   24);
   RingLines lines(file, 8);
   const std::string line = "000000\r\n";
-  StandInWindow window(1, VectorWidth::kPortable);
+  StandInWindow window(1, StandInWindow::kernelsFor(Extensions{}));
   ASSERT_TRUE(window.allocated());
   const auto pass = [&](std::initializer_list<std::pair<int, char>> cells) {
     window.standIn(line.data(), 6);

@@ -4,6 +4,8 @@
 #include <immintrin.h>
 #endif
 
+#include "fast/kernels/kernel_forms.h"
+
 namespace testgen {
 
 #if defined(__x86_64__)
@@ -21,8 +23,31 @@ namespace testgen {
   };
   pasteLinesWith(firstByte, lines, lineStep, copyLine);
 }
-#else
-void StandInWindow::pasteLinesOf32Avx2(int, const char*, ptrdiff_t, size_t) {}
 #endif
+
+void StandInWindow::pasteLinesOf32Serially(int firstByte, const char* lines, ptrdiff_t lineStep,
+                                           size_t length) {
+  pasteLinesWith(firstByte, lines, lineStep, [length](char* to, const char* from) {
+    std::memcpy(to, from, 32);
+    std::memcpy(to + length - 32, from + length - 32, 32);
+  });
+}
+
+namespace {
+
+using PasteLinesOf32 = decltype(StandInWindow::Kernels::pasteLinesOf32);
+
+}  // namespace
+
+StandInWindow::Kernels StandInWindow::kernelsFor(const Extensions& extensions) {
+  // The forms of the kernel and what each needs, from the widest on.
+  const KernelForm<PasteLinesOf32> forms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx2, &StandInWindow::pasteLinesOf32Avx2},
+#endif
+    {kNeedsNothing, &StandInWindow::pasteLinesOf32Serially},
+  };
+  return {chooseForm<PasteLinesOf32>(forms, extensions)};
+}
 
 }  // namespace testgen

@@ -36,13 +36,21 @@ class StandInWindow {
 
   static constexpr int kRowBytes = RowWindow::kRowBytes;
 
-  // Pastes copy with vectors of `width` at most.
-  // REQUIRES: 1 <= side <= kMaxSide; the processor runs `width`. Check
-  // allocated() before use.
-  StandInWindow(int side, VectorWidth width)
+  // The kernel that copies lines of 32 bytes or more in a paste, in the
+  // form chosen for the run; its arguments are those of pasteLines().
+  struct Kernels {
+    void (StandInWindow::*pasteLinesOf32)(int firstByte, const char* lines, ptrdiff_t lineStep,
+                                          size_t length);
+  };
+  // The widest form that `extensions` run.
+  static Kernels kernelsFor(const Extensions& extensions);
+
+  // Pastes copy with `kernels`.
+  // REQUIRES: 1 <= side <= kMaxSide. Check allocated() before use.
+  StandInWindow(int side, const Kernels& kernels)
       : side_(side),
         oldest_(side - 1),
-        width_(width),
+        kernels_(kernels),
         buffers_(new (std::nothrow) char[static_cast<size_t>(side) * kStride]()) {}
 
   StandInWindow(const StandInWindow&) = delete;
@@ -72,14 +80,7 @@ class StandInWindow {
     // A paste copies dozens of short lines: two overlapping copies of a
     // fixed size cost less than a call of memcpy each.
     if (length >= 32) {
-      if (width_ >= VectorWidth::kAvx2) {
-        pasteLinesOf32Avx2(firstByte, lines, lineStep, length);
-        return;
-      }
-      pasteLinesWith(firstByte, lines, lineStep, [length](char* to, const char* from) {
-        std::memcpy(to, from, 32);
-        std::memcpy(to + length - 32, from + length - 32, 32);
-      });
+      (this->*kernels_.pasteLinesOf32)(firstByte, lines, lineStep, length);
     } else if (length >= 16) {
       pasteLinesWith(firstByte, lines, lineStep, [length](char* to, const char* from) {
         std::memcpy(to, from, 16);
@@ -154,6 +155,7 @@ class StandInWindow {
   // one load and one store of an AVX2 vector (the compiler's copies of 32
   // bytes take two of each). REQUIRES: the processor runs AVX2.
   void pasteLinesOf32Avx2(int firstByte, const char* lines, ptrdiff_t lineStep, size_t length);
+  void pasteLinesOf32Serially(int firstByte, const char* lines, ptrdiff_t lineStep, size_t length);
 
   // The row in buffer `index`, its stand-in and the changes to it copied
   // into it first where it has one.
@@ -179,7 +181,7 @@ class StandInWindow {
   int side_;
   int newest_ = 0;  // buffer index of slot 0; slot -a is at newest_ + a, wrapped
   int oldest_;      // that of slot -(S-1), the one before newest_, wrapped
-  VectorWidth width_;
+  Kernels kernels_;
   std::unique_ptr<char[]> buffers_;
   // By buffer index: the line standing in for the row, and the changes to it.
   std::array<const char*, kMaxSide> standIns_{};

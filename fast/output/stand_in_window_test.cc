@@ -14,7 +14,7 @@ namespace testgen {
 namespace {
 
 TEST(StandInWindowTest, StandInIsCopiedWhenItsSlotIsAskedFor) {
-  StandInWindow window(3, VectorWidth::kPortable);
+  StandInWindow window(3, StandInWindow::kernelsFor(Extensions{}));
   ASSERT_TRUE(window.allocated());
   const std::string line = "10101\r\n";
   std::memcpy(window.newest(), "00000", 5);
@@ -43,7 +43,7 @@ TEST(StandInWindowTest, StandInIsCopiedWhenItsSlotIsAskedFor) {
 }
 
 TEST(StandInWindowTest, PastedLinesLandInEverySlotAndCopyAStandInFirst) {
-  StandInWindow window(3, VectorWidth::kPortable);
+  StandInWindow window(3, StandInWindow::kernelsFor(Extensions{}));
   ASSERT_TRUE(window.allocated());
   const std::string line = "0000000000\r\n";
   std::memcpy(window.newest(), "1111111111", 10);
@@ -70,12 +70,12 @@ TEST(StandInWindowTest, PastedLinesLandInEverySlotAndCopyAStandInFirst) {
 // holds its line and nothing beside it changes.
 TEST(StandInWindowTest, PastedLinesOfEveryLength) {
   constexpr int kSide = 5;
-  for (const VectorWidth width : testedWidths()) {
+  for (const Extensions& level : forcedLevels()) {
     for (const size_t length : {1, 15, 16, 31, 32, 33, 50, 63}) {
       for (const int firstByte : {0, 7, 60, 900}) {
         SCOPED_TRACE(testing::Message()
-                     << describe(width) << ", length " << length << " at " << firstByte);
-        StandInWindow window(kSide, width);
+                     << describe(level) << ", length " << length << " at " << firstByte);
+        StandInWindow window(kSide, StandInWindow::kernelsFor(level));
         ASSERT_TRUE(window.allocated());
         for (int n = 0; n < 3; ++n) window.rotate();  // slot 0 in the middle of the buffers
         for (int a = 0; a < kSide; ++a) std::memset(window.slot(-a), '.', 1000);
@@ -125,7 +125,7 @@ TEST(StandInWindowTest, SetCellKeepsAStandInWithAFewChanges) {
        "1010101101"},
   };
   for (const Case& c : cases) {
-    StandInWindow window(2, VectorWidth::kPortable);
+    StandInWindow window(2, StandInWindow::kernelsFor(Extensions{}));
     ASSERT_TRUE(window.allocated());
     std::memcpy(window.newest(), "xxxxxxxxxx", 10);  // what the buffer held before
     window.standIn(line.data(), 10);

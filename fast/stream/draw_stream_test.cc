@@ -17,7 +17,7 @@ std::vector<std::pair<uint32_t, Extensions>> seedsAtEveryLevel(
     std::initializer_list<uint32_t> seeds) {
   std::vector<std::pair<uint32_t, Extensions>> runs;
   for (uint32_t seed : seeds) {
-    for (const Extensions& level : testedLevels()) runs.emplace_back(seed, level);
+    for (const Extensions& level : forcedLevels()) runs.emplace_back(seed, level);
   }
   return runs;
 }
@@ -28,9 +28,9 @@ TEST(DrawStreamTest, SameDrawsAsRandomSource) {
   // Cells of two draws, in the phase of the first draw asked about.
   const StridedTest test{2, {{{10, 5}, {4, 0}}}};
   const StridedTest kEveryDraw{1, {{{10, 5}}}};
-  for (const Extensions& level : testedLevels()) {
-    SCOPED_TRACE(describe(level.vectors));
-    DrawStream stream(136533001, level);
+  for (const Extensions& level : forcedLevels()) {
+    SCOPED_TRACE(describe(level));
+    DrawStream stream(136533001, chooseKernels(level));
     RandomSource random(136533001);
     for (int round = 0; round < 3000; ++round) {
       const size_t count = static_cast<size_t>(round) * 37 % DrawStream::kMaxReserve;
@@ -90,8 +90,8 @@ TEST(DrawStreamTest, SkipsQuietCellsAsOneByOne) {
   };
   constexpr int kPatterns = sizeof patterns / sizeof patterns[0];
   for (const auto& [seed, level] : seedsAtEveryLevel({2110872u, 36796489u, 0x80000000u})) {
-    SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << describe(level.vectors));
-    DrawStream stream(seed, level);
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << describe(level));
+    DrawStream stream(seed, chooseKernels(level));
     RandomSource random(seed);
     for (int round = 0; round < 20000; ++round) {
       const Pattern& pattern = patterns[round % kPatterns];
@@ -146,9 +146,9 @@ TEST(DrawStreamTest, SkipsRowsOfOnePatternAsOneByOne) {
     SCOPED_TRACE(testing::Message() << "stride " << marks.stride << ", bound "
                                     << marks.byOffset[static_cast<size_t>(marks.stride) - 1].bound);
     constexpr uint32_t kSeed = 174410968;
-    for (const Extensions& level : testedLevels()) {
-      SCOPED_TRACE(describe(level.vectors));
-      DrawStream stream(kSeed, level);
+    for (const Extensions& level : forcedLevels()) {
+      SCOPED_TRACE(describe(level));
+      DrawStream stream(kSeed, chooseKernels(level));
       RandomSource random(kSeed);
       constexpr size_t kColumns = 1000;
       for (int row = 0; row < 300; ++row) {

@@ -1,5 +1,7 @@
 #include "fast/walks/cell_digits.h"
 
+#include "fast/kernels/kernel_forms.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -67,16 +69,30 @@ void writeDigitsSerially(const uint16_t* draws, size_t stride, size_t cells, cha
 
 #endif
 
+#if defined(__x86_64__)
+// Cells of two or three draws in vectors, of one draw one after the other.
+[[gnu::target("avx2")]] void writeDigitsAvx2(const uint16_t* draws, size_t stride, size_t cells,
+                                             char* row) {
+  if (stride == 2) return writeDigitsOfPairs(draws, cells, row);
+  if (stride == 3) return writeDigitsOfTriples(draws, cells, row);
+  writeDigitsSerially(draws, stride, cells, row);
+}
+#endif
+
+using WriteDigits = decltype(CellDigitKernels::writeDigits);
+
+// The forms of the kernel and what each needs, from the widest on.
+constexpr KernelForm<WriteDigits> kWriteDigitsForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx2, writeDigitsAvx2},
+#endif
+    {kNeedsNothing, writeDigitsSerially},
+};
+
 }  // namespace
 
-void writeDigits(const uint16_t* draws, size_t stride, size_t cells, char* row, VectorWidth width) {
-#if defined(__x86_64__)
-  if (width >= VectorWidth::kAvx2) {
-    if (stride == 2) return writeDigitsOfPairs(draws, cells, row);
-    if (stride == 3) return writeDigitsOfTriples(draws, cells, row);
-  }
-#endif
-  writeDigitsSerially(draws, stride, cells, row);
+CellDigitKernels chooseCellDigitKernels(const Extensions& extensions) {
+  return {chooseForm<WriteDigits>(kWriteDigitsForms, extensions)};
 }
 
 }  // namespace testgen

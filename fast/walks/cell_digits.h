@@ -11,11 +11,16 @@
 
 namespace testgen {
 
-// Writes the digit of each of `cells` cells whose digit draws lie `stride`
-// draws apart, the first at draws[0], into row[0 .. cells-1], with vectors of
-// `width` at most.
-// REQUIRES: 1 <= stride <= 3; the processor runs `width`.
-void writeDigits(const uint16_t* draws, size_t stride, size_t cells, char* row, VectorWidth width);
+// The kernel that writes the digit of each of `cells` cells whose digit
+// draws lie `stride` draws apart, the first at draws[0], into
+// row[0 .. cells-1], in the form chosen for the run.
+// REQUIRES of its calls: 1 <= stride <= 3.
+struct CellDigitKernels {
+  void (*writeDigits)(const uint16_t* draws, size_t stride, size_t cells, char* row);
+};
+
+// The widest form that `extensions` run.
+CellDigitKernels chooseCellDigitKernels(const Extensions& extensions);
 
 }  // namespace testgen
 

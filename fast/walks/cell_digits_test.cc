@@ -23,11 +23,11 @@ TEST(WriteDigitsTest, LowBitOfEachCellsDigitDraw) {
       std::string expected(cells, '.');
       for (size_t c = 0; c < cells; ++c)
         expected[c] = static_cast<char>('0' + draws[c * stride] % 2);
-      for (VectorWidth width : testedWidths()) {
+      for (const Extensions& level : forcedLevels()) {
         std::string row(cells + 1, '.');
-        writeDigits(draws.data(), stride, cells, row.data(), width);
+        chooseCellDigitKernels(level).writeDigits(draws.data(), stride, cells, row.data());
         EXPECT_EQ(row, expected + ".")
-            << "stride " << stride << ", " << cells << " cells, " << describe(width);
+            << "stride " << stride << ", " << cells << " cells, " << describe(level);
       }
     }
   }

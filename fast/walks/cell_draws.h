@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fast/cell_pattern.h"
+#include "patterns/cell_pattern.h"
 
 namespace testgen {
 

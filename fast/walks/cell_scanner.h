@@ -3,7 +3,7 @@
 // happens, writing the digits they show, and hands the next cell where
 // something happens to the recipe's own pictureCell. The draws made are
 // exactly those that the recipe's steps would make one by one. What a
-// scanning recipe declares for it is in fast/cell_pattern.h.
+// scanning recipe declares for it is in patterns/cell_pattern.h.
 
 #ifndef FAST_WALKS_CELL_SCANNER_H_
 #define FAST_WALKS_CELL_SCANNER_H_
@@ -13,10 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fast/cell_pattern.h"
 #include "fast/output/stand_in_window.h"
 #include "fast/stream/draw_stream.h"
 #include "fast/walks/quiet_walks.h"
+#include "patterns/cell_pattern.h"
 
 namespace testgen {
 
@@ -59,7 +59,7 @@ void scanRow(R& recipe, DrawStream& draws, StandInWindow& window, int32_t i, int
   scanRowFrom(recipe, draws, window, i, 1, columns);
 }
 
-// A scanning recipe that also has quietLine (fast/cell_pattern.h): a row in
+// A scanning recipe that also has quietLine (patterns/cell_pattern.h): a row in
 // which nothing happens is then not written into its slot, and goes out as
 // its quiet line unless a paste changes it.
 template <class R>

@@ -17,7 +17,7 @@ size_t walkCells(DrawStream& draws, const CellPattern& shared, size_t cells, cha
   // A copy that the digits written into the row cannot alias: its fields
   // stay in registers across those writes.
   const CellPattern pattern = shared;
-  const VectorWidth width = draws.extensions().vectors;
+  const auto writeDigits = draws.kernels().cellDigits.writeDigits;
   const size_t needed = drawsFor(pattern, cells);
   size_t p = draws.reserve(needed);
   const uint16_t* upper = draws.upper();
@@ -51,8 +51,7 @@ size_t walkCells(DrawStream& draws, const CellPattern& shared, size_t cells, cha
         word == 0 ? end : std::min(end, 64 * w + static_cast<size_t>(__builtin_ctzll(word)));
     const size_t quiet = (marked - p) / kStride;
     if (pattern.digit) {
-      writeDigits(upper + p + static_cast<size_t>(*pattern.digit), kStride, quiet, row + walked,
-                  width);
+      writeDigits(upper + p + static_cast<size_t>(*pattern.digit), kStride, quiet, row + walked);
     }
     walked += quiet;
     p += quiet * kStride;

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
-#include "fast/cell_pattern.h"
 #include "fast/stream/draw_stream.h"
+#include "patterns/cell_pattern.h"
 
 namespace testgen {
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "fast/kernels/kernel_forms.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -55,17 +57,25 @@ template <size_t (*kWriteChunk)(const uint16_t*, uint64_t, char*)>
 
 #endif
 
+size_t writeChunksSerially(const uint16_t* draws, const uint64_t* longCells, size_t chunks,
+                           char* column) {
+  return writeChunks<writeLongCellDigitsSerially>(draws, longCells, chunks, column);
+}
+
+using WriteDigits = decltype(LongCellDigitKernels::writeDigits);
+
+// The forms of the kernel and what each needs, from the widest on.
+constexpr KernelForm<WriteDigits> kWriteDigitsForms[] = {
+#if defined(__x86_64__)
+    {{.vectors = VectorWidth::kAvx512, .bmi2 = true, .popcnt = true}, writeChunksAvx512},
+#endif
+    {kNeedsNothing, writeChunksSerially},
+};
+
 }  // namespace
 
-size_t writeLongCellDigits(const uint16_t* draws, const uint64_t* longCells, size_t chunks,
-                           char* column, const Extensions& extensions) {
-#if defined(__x86_64__)
-  // The vector form takes the bit extraction and count too.
-  if (extensions.vectors == VectorWidth::kAvx512 && extensions.bmi2 && extensions.popcnt) {
-    return writeChunksAvx512(draws, longCells, chunks, column);
-  }
-#endif
-  return writeChunks<writeLongCellDigitsSerially>(draws, longCells, chunks, column);
+LongCellDigitKernels chooseLongCellDigitKernels(const Extensions& extensions) {
+  return {chooseForm<WriteDigits>(kWriteDigitsForms, extensions)};
 }
 
 size_t writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, char* column) {

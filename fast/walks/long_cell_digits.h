@@ -19,14 +19,18 @@ namespace testgen {
 // REQUIRES: no two long cells at neighbouring places; draws[-1 .. 126] readable.
 size_t writeLongCellDigitsSerially(const uint16_t* draws, uint64_t longCells, char* column);
 
-// The same for `chunks` consecutive chunks, with `extensions`: chunk c has
-// the long cells longCells[c], the draws from draws + 128 c on, and the
+// The kernel that does the same for `chunks` consecutive chunks: chunk c
+// has the long cells longCells[c], the draws from draws + 128 c on, and the
 // columns from where those of chunk c - 1 end, 64 less its long cells after
-// its first. Returns the number of long cells.
-// REQUIRES: what writeLongCellDigitsSerially requires of each chunk; the
-// processor runs `extensions`.
-size_t writeLongCellDigits(const uint16_t* draws, const uint64_t* longCells, size_t chunks,
-                           char* column, const Extensions& extensions);
+// its first. It returns the number of long cells.
+// REQUIRES of its calls: what writeLongCellDigitsSerially requires of each chunk.
+struct LongCellDigitKernels {
+  size_t (*writeDigits)(const uint16_t* draws, const uint64_t* longCells, size_t chunks,
+                        char* column);
+};
+
+// The widest form that `extensions` run.
+LongCellDigitKernels chooseLongCellDigitKernels(const Extensions& extensions);
 
 }  // namespace testgen
 

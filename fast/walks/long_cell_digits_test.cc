@@ -35,7 +35,8 @@ std::string writtenSerially(const Draws& draws, uint64_t longCells) {
 // The same, as the walk writes chunks with the extensions of `level`.
 std::string written(const Extensions& level, const Draws& draws, uint64_t longCells) {
   std::string row(kPlaces + 1, '.');
-  const size_t count = writeLongCellDigits(draws.places(), &longCells, 1, row.data(), level);
+  const size_t count =
+      chooseLongCellDigitKernels(level).writeDigits(draws.places(), &longCells, 1, row.data());
   EXPECT_EQ(count, static_cast<size_t>(__builtin_popcountll(longCells))) << longCells;
   return row;
 }
@@ -65,9 +66,9 @@ TEST(LongCellDigitsTest, DigitsLandLeftOfTheHiddenPlaces) {
   for (const Case& c : cases) {
     const std::string expected = c.row + std::string(kPlaces + 1 - c.row.size(), '.');
     EXPECT_EQ(writtenSerially(draws, c.longCells), expected) << c.longCells;
-    for (const Extensions& level : testedLevels()) {
+    for (const Extensions& level : forcedLevels()) {
       EXPECT_EQ(written(level, draws, c.longCells), expected)
-          << c.longCells << ", " << describe(level.vectors);
+          << c.longCells << ", " << describe(level);
     }
   }
 }
@@ -85,7 +86,7 @@ TEST(LongCellDigitsTest, AgreesWithTheReferenceOnDrawnPlaces) {
         longCells |= uint64_t{1} << place;
       }
     }
-    for (const Extensions& level : testedLevels()) {
+    for (const Extensions& level : forcedLevels()) {
       ASSERT_EQ(written(level, draws, longCells), writtenSerially(draws, longCells))
           << "round " << round << ", long cells " << std::hex << longCells;
     }
@@ -110,11 +111,12 @@ TEST(LongCellDigitsTest, ChunksFollowOnFromTheColumnsBefore) {
   // 61 on, its place 3 at 64; the third from 61 + 63 on.
   EXPECT_EQ(expected.substr(0, 66), "00" + std::string(59, '.') + "1..1.");
   EXPECT_EQ(expected[124], '0');
-  for (const Extensions& level : testedLevels()) {
+  for (const Extensions& level : forcedLevels()) {
     std::string row(3 * kPlaces, '.');
-    EXPECT_EQ(writeLongCellDigits(draws.data() + 1, longCells.data(), kChunks, row.data(), level),
+    EXPECT_EQ(chooseLongCellDigitKernels(level).writeDigits(draws.data() + 1, longCells.data(),
+                                                            kChunks, row.data()),
               5u);
-    EXPECT_EQ(row, expected) << describe(level.vectors);
+    EXPECT_EQ(row, expected) << describe(level);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "fast/walks/cell_draws.h"
@@ -11,6 +12,18 @@ namespace testgen {
 
 namespace {
 
+// Words w and w + 1 of the marks, the first in the low half: one load where
+// the lowest byte of a word comes first in memory.
+[[gnu::always_inline]] inline uint64_t twoWords(const uint32_t* at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t bits;
+    std::memcpy(&bits, at, sizeof bits);
+    return bits;
+  } else {
+    return uint64_t{at[0]} | uint64_t{at[1]} << 32;
+  }
+}
+
 // The marks of 64 places of cells of two draws, place k from the mark of
 // position `from` + 2k, read from the marks of the positions of its parity.
 [[gnu::always_inline]] inline uint64_t placeMarks(const DrawStream::SplitHits& triggers,
@@ -19,17 +32,26 @@ namespace {
   const size_t k = from / 2;
   const size_t w = k / 32;
   const unsigned shift = static_cast<unsigned>(k % 32);
-  uint64_t low;
-  std::memcpy(&low, marks + w, sizeof low);
+  const uint64_t low = twoWords(marks + w);
   return shift == 0 ? low : low >> shift | uint64_t{marks[w + 2]} << (64 - shift);
 }
 
 // The marks of the places of one parity from place k on, bit n from place
 // k + n, 57 of them at least and zeros after them: unaligned, so that a walk
-// reads them from wherever it stands.
+// reads them from wherever it stands. Where the lowest byte of a word comes
+// first in memory, the eight bytes from that of place k on are one load;
+// elsewhere they are gathered from the same words, byte by byte.
 [[gnu::always_inline]] inline uint64_t marksFrom(const uint32_t* marks, size_t k) {
-  uint64_t bits;
-  std::memcpy(&bits, reinterpret_cast<const char*>(marks) + k / 8, sizeof bits);
+  const size_t first = k / 8;
+  uint64_t bits = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, reinterpret_cast<const char*>(marks) + first, sizeof bits);
+  } else {
+    for (size_t i = 0; i < sizeof bits; ++i) {
+      const size_t byte = first + i;
+      bits |= uint64_t{(marks[byte / 4] >> (8 * (byte % 4))) & 0xFF} << (8 * i);
+    }
+  }
   return bits >> (k % 8);
 }
 
@@ -48,7 +70,7 @@ namespace {
 // marks and draws are readable 130 draws past it.
 size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t* upper, size_t p,
                            size_t rare, char*& out, const char* rowEnd,
-                           const Extensions& extensions) {
+                           const LongCellDigitKernels& kernels) {
   constexpr size_t kPlaces = 64;
   uint64_t hidden = 0;  // 1 when the first place is the second half of a long cell
   char* column = out;   // the column of the first place whose digits are not written
@@ -78,9 +100,8 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
     chunkLongCells[chunks++] = longCells;
   }
   // A long cell's digit is its fourth draw.
-  column +=
-      kPlaces * chunks - writeLongCellDigits(upper + p - 2 * kPlaces * chunks + 3,
-                                             chunkLongCells.data(), chunks, column, extensions);
+  column += kPlaces * chunks - kernels.writeDigits(upper + p - 2 * kPlaces * chunks + 3,
+                                                   chunkLongCells.data(), chunks, column);
   // Up to 64 places more whose cells end by rare, no more than the row has
   // columns; the last is left where its cell is long.
   size_t places = std::min<size_t>({(rare - p) / 2, static_cast<size_t>(rowEnd - column), kPlaces});
@@ -89,7 +110,7 @@ size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t
     if ((longCells >> (places - 1)) & 1) {
       longCells ^= uint64_t{1} << --places;
     }
-    column += places - writeLongCellDigits(upper + p + 3, &longCells, 1, column, extensions);
+    column += places - kernels.writeDigits(upper + p + 3, &longCells, 1, column);
     p += 2 * places;
     hidden = 0;
   }

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cpu/extensions.h"
 #include "fast/stream/draw_stream.h"
+#include "fast/walks/long_cell_digits.h"
 
 namespace testgen {
 
@@ -27,7 +27,7 @@ namespace testgen {
 // marks and draws are readable 130 draws past it.
 size_t walkPairedLongCells(const DrawStream::SplitHits& triggers, const uint16_t* upper, size_t p,
                            size_t rare, char*& out, const char* rowEnd,
-                           const Extensions& extensions);
+                           const LongCellDigitKernels& kernels);
 
 // Walks cells of two draws whose second is the trigger, long cells being
 // five draws, one long cell a step, up to the cell that holds the draw at

@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fast/cell_pattern.h"
 #include "fast/stream/draw_stream.h"
 #include "fast/walks/computed_walk.h"
 #include "fast/walks/triggered_walk.h"
+#include "patterns/cell_pattern.h"
 
 namespace testgen {
 

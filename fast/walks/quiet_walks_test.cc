@@ -46,10 +46,10 @@ constexpr CellPattern kOnlyShown = withShownDigit(cellPattern({{5000, 0}}), 0, '
 // after each walk made by hand: the walks must agree on the cells, the
 // digits, the shown cells and the draws made.
 void expectSameWalks(const CellPattern& pattern, const char* name) {
-  for (const Extensions& level : testedLevels()) {
-    SCOPED_TRACE(describe(level.vectors));
-    DrawStream fast(36796489, level);
-    DrawStream serial(36796489, Extensions{});
+  for (const Extensions& level : forcedLevels()) {
+    SCOPED_TRACE(describe(level));
+    DrawStream fast(36796489, chooseKernels(level));
+    DrawStream serial(36796489, chooseKernels(Extensions{}));
     for (int round = 0; round < 3000; ++round) {
       const size_t cells = static_cast<size_t>(round) * 7919 % 1001;
       std::string fastRow(cells, '.');
@@ -95,7 +95,7 @@ TEST(WalkQuietCellsTest, SameAsCellByCell) {
 TEST(WalkQuietCellsTest, StopsBeforeTheFirstEvent) {
   // From seed 1 the first four draw(50) are 46, 30, 32, 40: the cell whose
   // draw(50) yields 32 is the third, after two quiet ones.
-  DrawStream draws(1, Extensions{});
+  DrawStream draws(1, chooseKernels(Extensions{}));
   char row[8];
   EXPECT_EQ(walkQuietCells(draws, cellPattern({{50, 32}}), 8, row), 2u);
   EXPECT_EQ(draws.draw(50), 32);

@@ -51,7 +51,7 @@ enum class Places { kNone, kPaired, kShifting };
 template <int kStride, Places kPlaces = Places::kNone>
 size_t walkTriggered(DrawStream& draws, const CellPattern& shared, size_t cells, char* row) {
   const CellPattern pattern = shared;  // out of reach of the writes into the row
-  const VectorWidth width = draws.extensions().vectors;
+  const auto writeDigits = draws.kernels().cellDigits.writeDigits;
   const size_t needed = drawsFor(pattern, cells);
   size_t p = draws.reserve(needed);
   const size_t limit = p + needed;
@@ -118,9 +118,9 @@ size_t walkTriggered(DrawStream& draws, const CellPattern& shared, size_t cells,
       constexpr size_t kAhead = 8;  // draws, and cells, that make a walk by places worth it
       const size_t from = p;
       if (!digit && rare >= p + kAhead && static_cast<size_t>(rowEnd - out) >= kAhead) {
-        p = kPlaces == Places::kPaired
-                ? walkPairedLongCells(split, upper, p, rare, out, rowEnd, draws.extensions())
-                : walkShiftingLongCells(split, upper, p, rare, out, rowEnd);
+        p = kPlaces == Places::kPaired ? walkPairedLongCells(split, upper, p, rare, out, rowEnd,
+                                                             draws.kernels().longCellDigits)
+                                       : walkShiftingLongCells(split, upper, p, rare, out, rowEnd);
       }
       if (p != from) {
         end = p + static_cast<size_t>(rowEnd - out) * kStride;
@@ -141,7 +141,7 @@ size_t walkTriggered(DrawStream& draws, const CellPattern& shared, size_t cells,
     const size_t triggered = trigger >= end ? end : trigger - triggerOffset;
     const size_t quietEnd = rare < triggered ? p + (rare - p) / kStride * kStride : triggered;
     const size_t quiet = (quietEnd - p) / kStride;
-    if (digit) writeDigits(upper + p + static_cast<size_t>(*digit), kStride, quiet, out, width);
+    if (digit) writeDigits(upper + p + static_cast<size_t>(*digit), kStride, quiet, out);
     out += quiet;
     p = quietEnd;
     if (p == end) break;

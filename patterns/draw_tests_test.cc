@@ -1,4 +1,4 @@
-#include "fast/draws/draw_tests.h"
+#include "patterns/draw_tests.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // What the walks over quiet cells derive from a recipe's cell pattern
-// (fast/cell_pattern.h): the divisors of its tests, the draws to mark, which
+// (patterns/cell_pattern.h): the divisors of its tests, the draws to mark, which
 // of its tests are rare, and the walk that passes its cells.
 
-#ifndef FAST_WALKS_CELL_PLAN_H_
-#define FAST_WALKS_CELL_PLAN_H_
+#ifndef PATTERNS_CELL_PLAN_H_
+#define PATTERNS_CELL_PLAN_H_
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "fast/draws/draw_tests.h"
+#include "patterns/draw_tests.h"
 
 namespace testgen {
 
@@ -125,4 +125,4 @@ constexpr CellPlan planCells(const Pattern& pattern) {
 
 }  // namespace testgen
 
-#endif  // FAST_WALKS_CELL_PLAN_H_
+#endif  // PATTERNS_CELL_PLAN_H_

@@ -1,8 +1,8 @@
 // A test on one draw of a random source, tests on the draws of cells that
 // follow each other, and division by a bound without a divide instruction.
 
-#ifndef FAST_DRAWS_DRAW_TESTS_H_
-#define FAST_DRAWS_DRAW_TESTS_H_
+#ifndef PATTERNS_DRAW_TESTS_H_
+#define PATTERNS_DRAW_TESTS_H_
 
 #include <array>
 #include <cstddef>
@@ -22,6 +22,14 @@ struct DrawTest {
   constexpr bool metBy(uint16_t upper) const { return upper % bound == value; }
   bool operator==(const DrawTest&) const = default;
 };
+
+// Makes one draw of `random` and tells whether it meets `test`, so that a
+// recipe's rule and its cell patterns name the same test.
+// REQUIRES: test.tests().
+template <class Random>
+constexpr bool drawMeets(Random& random, DrawTest test) {
+  return random.draw(test.bound) == test.value;
+}
 
 // The smallest bound of a rare test: its hits are at most one draw in about
 // 400, few enough to be found from the values that meet the test instead of
@@ -95,4 +103,4 @@ struct Divisor {
 
 }  // namespace testgen
 
-#endif  // FAST_DRAWS_DRAW_TESTS_H_
+#endif  // PATTERNS_DRAW_TESTS_H_

@@ -1,4 +1,4 @@
-#include "fast/hits/page_arena.h"
+#include "port/page_arena.h"
 
 #include <gtest/gtest.h>
 

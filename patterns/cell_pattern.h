@@ -21,8 +21,8 @@
 // Its pictureCell takes the fast path's DrawStream and StandInWindow as its
 // random source and window.
 
-#ifndef FAST_CELL_PATTERN_H_
-#define FAST_CELL_PATTERN_H_
+#ifndef PATTERNS_CELL_PATTERN_H_
+#define PATTERNS_CELL_PATTERN_H_
 
 #include <array>
 #include <cstdint>
@@ -30,8 +30,8 @@
 #include <optional>
 
 #include "core/test_params.h"
-#include "fast/draws/draw_tests.h"
-#include "fast/walks/cell_plan.h"
+#include "patterns/cell_plan.h"
+#include "patterns/draw_tests.h"
 
 namespace testgen {
 
@@ -156,4 +156,4 @@ constexpr int16_t stopAt(int32_t column) {
 
 }  // namespace testgen
 
-#endif  // FAST_CELL_PATTERN_H_
+#endif  // PATTERNS_CELL_PATTERN_H_

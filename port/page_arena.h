@@ -7,8 +7,8 @@
 // every 4 KiB page, which costs about as much as the bytes written to it.
 // What the arena hands out is never given back before the arena goes.
 
-#ifndef FAST_HITS_PAGE_ARENA_H_
-#define FAST_HITS_PAGE_ARENA_H_
+#ifndef PORT_PAGE_ARENA_H_
+#define PORT_PAGE_ARENA_H_
 
 #include <cstddef>
 
@@ -67,4 +67,4 @@ class PageArena {
 
 }  // namespace testgen
 
-#endif  // FAST_HITS_PAGE_ARENA_H_
+#endif  // PORT_PAGE_ARENA_H_

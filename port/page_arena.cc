@@ -1,8 +1,8 @@
-#include "fast/hits/page_arena.h"
-
-#include <sys/mman.h>
+#include "port/page_arena.h"
 
 #include <cstdint>
+
+#include "port/pages.h"
 
 namespace testgen {
 
@@ -13,27 +13,23 @@ PageArena::PageArena(size_t ordinaryBytes, size_t hugeBytes) {
   // boundary: the system makes huge pages only of aligned ones.
   mappingSize_ = ordinary_.capacity + (huge_.capacity > 0 ? huge_.capacity + kHugePage : 0);
   if (mappingSize_ == 0) mappingSize_ = kAlignment;
-  void* mapping = ::mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (mapping == MAP_FAILED) {
+  mapping_ = static_cast<char*>(port::mapPages(mappingSize_));
+  if (mapping_ == nullptr) {
     ordinary_ = huge_ = Part{};
     mappingSize_ = 0;
     return;
   }
-  mapping_ = static_cast<char*>(mapping);
   ordinary_.base = mapping_;
   if (huge_.capacity > 0) {
     const uintptr_t end = reinterpret_cast<uintptr_t>(mapping_ + ordinary_.capacity);
     huge_.base = mapping_ + ordinary_.capacity + (kHugePage - end % kHugePage) % kHugePage;
-#if defined(MADV_HUGEPAGE)
     // Only advice: where the system makes no huge pages, these are ordinary ones.
-    ::madvise(huge_.base, huge_.capacity, MADV_HUGEPAGE);
-#endif
+    port::adviseHugePages(huge_.base, huge_.capacity);
   }
 }
 
 PageArena::~PageArena() {
-  if (mapping_ != nullptr) ::munmap(mapping_, mappingSize_);
+  if (mapping_ != nullptr) port::unmapPages(mapping_, mappingSize_);
 }
 
 void* PageArena::take(size_t bytes, Pages pages) {

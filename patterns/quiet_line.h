@@ -2,8 +2,8 @@
 // for the rows it stands in for: `columns` digits and CR LF, laid out again
 // only when the width changes.
 
-#ifndef FAST_OUTPUT_QUIET_LINE_H_
-#define FAST_OUTPUT_QUIET_LINE_H_
+#ifndef PATTERNS_QUIET_LINE_H_
+#define PATTERNS_QUIET_LINE_H_
 
 #include <cstdint>
 #include <cstring>
@@ -34,4 +34,4 @@ class QuietLine {
 
 }  // namespace testgen
 
-#endif  // FAST_OUTPUT_QUIET_LINE_H_
+#endif  // PATTERNS_QUIET_LINE_H_
