@@ -89,6 +89,11 @@ std::optional<int> parse(int argc, char** argv, Options& options, CheckedStandar
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    if (argument == "-") {
+      printError(kTool, "standard input cannot be served: it is read once and not mapped; "
+                        "give the file's name");
+      return kUsageError;
+    }
     if (optionsEnded || argument.empty() || argument[0] != '-') {
       options.files.emplace_back(argument);
       continue;

@@ -451,7 +451,7 @@ class StartAndEnd(unittest.TestCase):
         for arguments in ([missing], [self.good, missing], [self.good, os.path.join(other, 'good')],
                           [], ['--port', '70000', self.good], ['--port', 'x', self.good],
                           ['--bind', 'no-such-address', self.good], ['--frobnicate', self.good],
-                          ['--manifest', missing, self.good], [self.folder]):
+                          ['--manifest', missing, self.good], [self.folder], ['-']):
             with self.subTest(arguments=arguments):
                 result = self.run_view('--port', '0', *arguments) if '--port' not in arguments \
                     else self.run_view(*arguments)
