@@ -13,204 +13,182 @@ namespace testgen {
 
 namespace {
 
-// Lines are looked at in blocks of this many digits, which a vector
-// register of the widest target holds and a word of breaks has bits for; a
-// period that divides it has the same phase in every block.
-constexpr int kBlock = Background::kBitsPerWord;
+// A line is looked at as its digits packed into bits, 64 a word: a period
+// that divides 64, as 1, 2, 4 and 8 do, has the same phase in every word,
+// so that a class of columns is a mask of each word. Other periods are rare
+// and go digit by digit.
+constexpr int kWordBits = 64;
 
-// The kernels: plain loops that the compiler turns into vector code of the
-// target's width.
+// Bit b set where b mod `period` is `cls`: the columns of one class in
+// every word, for each period and class.
+constexpr std::array<std::array<uint64_t, Background::kMaxPeriod>, Background::kMaxPeriod + 1>
+    kClassMasks = [] {
+      std::array<std::array<uint64_t, Background::kMaxPeriod>, Background::kMaxPeriod + 1> masks{};
+      for (int period = 1; period <= Background::kMaxPeriod; ++period) {
+        for (int b = 0; b < kWordBits; ++b) masks[period][b % period] |= uint64_t{1} << b;
+      }
+      return masks;
+    }();
 
-inline int mismatchesOf(const char* digits, int count, int period) {
+constexpr uint64_t classMask(int period, int cls) { return kClassMasks[period][cls]; }
+
+// The bits of the columns of word `w` that lie before column `end`.
+inline uint64_t before(int w, int end) {
+  const int left = end - w * kWordBits;
+  return left >= kWordBits ? ~uint64_t{0} : left <= 0 ? 0 : (uint64_t{1} << left) - 1;
+}
+
+// The low bit of each of the eight bytes, gathered into the low byte: the
+// multiplication moves the bit of byte i to bit 56 + i, and no other product
+// of two set bits reaches those eight bits.
+inline uint64_t eightBits(uint64_t bytes) {
+  constexpr uint64_t kLowBits = 0x0101010101010101;
+  constexpr uint64_t kGather = 0x0102040810204080;
+  return ((bytes & kLowBits) * kGather) >> 56;
+}
+
+// "1" is odd and "0" even: the low bit of a digit is its value. Packs the
+// digits from column `from` on, a multiple of 8.
+void packPortable(const char* digits, int count, uint64_t* words, int from = 0) {
+  int c = from;
+  for (; c + 8 <= count; c += 8) {
+    uint64_t bytes;
+    std::memcpy(&bytes, digits + c, sizeof(bytes));
+    words[c / kWordBits] |= eightBits(bytes) << (c % kWordBits);
+  }
+  for (; c < count; ++c) {
+    words[c / kWordBits] |= static_cast<uint64_t>(digits[c] & 1) << (c % kWordBits);
+  }
+}
+
+// The kernels on the bits, compiled twice: as they are, and where the
+// processor counts bits in one instruction.
+
+// How many columns c, with c + period a column too, hold another digit than
+// c + period.
+inline int mismatchesOfBits(const uint64_t* words, int count, int period) {
+  const int pairs = count - period;
+  const int used = (count + kWordBits - 1) / kWordBits;
   int differing = 0;
-  for (int c = 0; c + period < count; ++c) differing += digits[c] != digits[c + period] ? 1 : 0;
+  for (int w = 0; w * kWordBits < pairs; ++w) {
+    const uint64_t next = w + 1 < used ? words[w + 1] : 0;
+    const uint64_t on = (words[w] >> period) | (next << (kWordBits - period));
+    differing += std::popcount((words[w] ^ on) & before(w, pairs));
+  }
   return differing;
 }
 
-// Adds the ones of each position of the whole blocks of `digits` to
-// `ones[position]`; returns the digits that the blocks covered.
-inline int onesOfBlocks(const char* digits, int count, uint16_t* ones) {
-  const int blocks = count / kBlock;
-  for (int b = 0; b < blocks; ++b) {
-    const char* block = digits + b * kBlock;
-    for (int i = 0; i < kBlock; ++i) ones[i] = static_cast<uint16_t>(ones[i] + (block[i] & 1));
+// The ones of each class, for a period that divides 64, known when
+// compiled so that the classes' loop unrolls.
+template <int kPeriod>
+inline void onesOfBitsWith(const uint64_t* words, int count, int* ones) {
+  const int whole = count / kWordBits;
+  for (int w = 0; w < whole; ++w) {
+    for (int cls = 0; cls < kPeriod; ++cls) {
+      ones[cls] += std::popcount(words[w] & kClassMasks[kPeriod][cls]);
+    }
   }
-  return blocks * kBlock;
+  if (whole * kWordBits < count) {
+    const uint64_t word = words[whole] & before(whole, count);
+    for (int cls = 0; cls < kPeriod; ++cls) {
+      ones[cls] += std::popcount(word & kClassMasks[kPeriod][cls]);
+    }
+  }
 }
 
-// Sets, in `bits`, the bit of each cell of the whole blocks that differs
-// from the block's `pattern` where `known`, a word a block; returns the
-// digits covered.
-inline int differencesOfBlocks(const char* digits, int count, const char* pattern,
-                               const uint8_t* known, uint32_t* bits) {
-  const int blocks = count / kBlock;
-  for (int b = 0; b < blocks; ++b) {
-    const char* block = digits + b * kBlock;
-    uint32_t word = 0;
-    for (int i = 0; i < kBlock; ++i) {
-      word |= static_cast<uint32_t>((block[i] ^ pattern[i]) & known[i]) << i;
-    }
-    bits[b] = word;
+inline void onesOfBits(const uint64_t* words, int count, int period, int* ones) {
+  switch (period) {
+    case 1:
+      onesOfBitsWith<1>(words, count, ones);
+      break;
+    case 2:
+      onesOfBitsWith<2>(words, count, ones);
+      break;
+    case 4:
+      onesOfBitsWith<4>(words, count, ones);
+      break;
+    default:
+      onesOfBitsWith<8>(words, count, ones);
+      break;
   }
-  return blocks * kBlock;
+}
+
+inline int mismatchesPlain(const uint64_t* words, int count, int period) {
+  return mismatchesOfBits(words, count, period);
+}
+inline void onesPlain(const uint64_t* words, int count, int period, int* ones) {
+  onesOfBits(words, count, period, ones);
 }
 
 #if defined(__x86_64__)
-// Sums the 32 byte counts of `counts` (each at most 255).
-[[gnu::target("avx2")]] inline int sumBytes(__m256i counts) {
-  const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
-  return static_cast<int>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
-                          _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+[[gnu::target("popcnt")]] int mismatchesPopcnt(const uint64_t* words, int count, int period) {
+  return mismatchesOfBits(words, count, period);
+}
+[[gnu::target("popcnt")]] void onesPopcnt(const uint64_t* words, int count, int period,
+                                          int* ones) {
+  onesOfBits(words, count, period, ones);
 }
 
-[[gnu::target("avx2")]] int mismatchesAvx2(const char* digits, int count, int period) {
-  // Equal pairs are counted in bytes, 255 blocks at most before they are
-  // summed.
-  const int pairs = count - period;
-  int equal = 0;
+[[gnu::target("avx2")]] void packAvx2(const char* digits, int count, uint64_t* words) {
   int c = 0;
-  while (c + kBlock <= pairs) {
-    __m256i counts = _mm256_setzero_si256();
-    for (int blocks = 0; blocks < 255 && c + kBlock <= pairs; ++blocks, c += kBlock) {
-      const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(digits + c));
-      const __m256i on = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(digits + c + period));
-      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(here, on));
-    }
-    equal += sumBytes(counts);
+  // The lowest bit of each byte, moved to its top, is what movemask gathers.
+  for (; c + 32 <= count; c += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(digits + c));
+    const auto bits = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(bytes, 7)));
+    words[c / kWordBits] |= static_cast<uint64_t>(bits) << (c % kWordBits);
   }
-  return (c - equal) + mismatchesOf(digits + c, count - c, period);
+  packPortable(digits, count, words, c);
 }
 
-[[gnu::target("avx2")]] int onesAvx2(const char* digits, int count, uint16_t* ones) {
-  const int blocks = count / kBlock;
-  const __m256i lowBits = _mm256_set1_epi8(1);
-  int b = 0;
-  while (b < blocks) {
-    __m256i counts = _mm256_setzero_si256();
-    for (int n = 0; n < 255 && b < blocks; ++n, ++b) {
-      const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(digits + b * kBlock));
-      counts = _mm256_add_epi8(counts, _mm256_and_si256(block, lowBits));
-    }
-    alignas(32) uint8_t bytes[kBlock];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), counts);
-    for (int i = 0; i < kBlock; ++i) ones[i] = static_cast<uint16_t>(ones[i] + bytes[i]);
-  }
-  return blocks * kBlock;
-}
-
-[[gnu::target("avx2")]] int differencesAvx2(const char* digits, int count, const char* pattern,
-                                            const uint8_t* known, uint32_t* bits) {
-  const int blocks = count / kBlock;
-  const __m256i expected = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pattern));
-  const __m256i knownBits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(known));
-  for (int b = 0; b < blocks; ++b) {
-    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(digits + b * kBlock));
-    const __m256i differs = _mm256_and_si256(_mm256_xor_si256(block, expected), knownBits);
-    // A byte of 1 where the cell differs: its low bit moved to the top.
-    bits[b] = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(differs, 7)));
-  }
-  return blocks * kBlock;
-}
-
-// The digits packed into bits, 64 a word, and each word compared with
-// itself `period` bits on: one load a 64 digits and no load across the
-// period, which bytes would need.
-[[gnu::target("avx512f,avx512bw,popcnt")]] int mismatchesAvx512(const char* digits, int count,
-                                                                int period) {
-  constexpr int kMostWords = 16;
-  if (count > 64 * kMostWords) return mismatchesAvx2(digits, count, period);
-  std::array<uint64_t, kMostWords + 1> words{};
+[[gnu::target("avx512f,avx512bw")]] void packAvx512(const char* digits, int count,
+                                                    uint64_t* words) {
   const __m512i lowBits = _mm512_set1_epi8(1);
-  int w = 0;
   int c = 0;
-  for (; c + 64 <= count; c += 64, ++w) {
-    words[w] = _mm512_test_epi8_mask(_mm512_loadu_si512(digits + c), lowBits);
+  for (; c + 64 <= count; c += 64) {
+    words[c / kWordBits] = _mm512_test_epi8_mask(_mm512_loadu_si512(digits + c), lowBits);
   }
   if (c < count) {
     const __mmask64 tail = (uint64_t{1} << (count - c)) - 1;
-    words[w++] = _mm512_test_epi8_mask(_mm512_maskz_loadu_epi8(tail, digits + c), lowBits);
+    words[c / kWordBits] =
+        _mm512_test_epi8_mask(_mm512_maskz_loadu_epi8(tail, digits + c), lowBits);
   }
-  // Bit b of word i stands for the pair of columns 64 i + b and 64 i + b +
-  // period, which counts while the second lies in the line.
-  const int pairs = count - period;
-  int differing = 0;
-  for (int i = 0; i < w && 64 * i < pairs; ++i) {
-    const uint64_t on = (words[i] >> period) | (words[i + 1] << (64 - period));
-    const int left = pairs - 64 * i;
-    const uint64_t counted = left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
-    differing += std::popcount((words[i] ^ on) & counted);
-  }
-  return differing;
-}
-
-[[gnu::target("avx512f,avx512bw")]] int differencesAvx512(const char* digits, int count,
-                                                          const char* pattern,
-                                                          const uint8_t* known, uint32_t* bits) {
-  // Two blocks at a time: the pattern repeats with the block.
-  const int blocks = count / kBlock;
-  alignas(64) char patternTwice[2 * kBlock];
-  alignas(64) uint8_t knownTwice[2 * kBlock];
-  std::memcpy(patternTwice, pattern, kBlock);
-  std::memcpy(patternTwice + kBlock, pattern, kBlock);
-  std::memcpy(knownTwice, known, kBlock);
-  std::memcpy(knownTwice + kBlock, known, kBlock);
-  const __m512i expectedBoth = _mm512_load_si512(patternTwice);
-  const __m512i knownBoth = _mm512_load_si512(knownTwice);
-  int b = 0;
-  for (; b + 2 <= blocks; b += 2) {
-    const __m512i block = _mm512_loadu_si512(digits + b * kBlock);
-    const uint64_t differs =
-        _mm512_test_epi8_mask(_mm512_xor_si512(block, expectedBoth), knownBoth);
-    bits[b] = static_cast<uint32_t>(differs);
-    bits[b + 1] = static_cast<uint32_t>(differs >> 32);
-  }
-  return b * kBlock +
-         differencesAvx2(digits + b * kBlock, count - b * kBlock, pattern, known, bits + b);
 }
 #endif
-
-// The kernels with the vectors of `vectors`.
-int mismatchesWith(VectorWidth vectors, const char* digits, int count, int period) {
-#if defined(__x86_64__)
-  if (vectors >= VectorWidth::kAvx512) return mismatchesAvx512(digits, count, period);
-  if (vectors >= VectorWidth::kAvx2) return mismatchesAvx2(digits, count, period);
-#endif
-  (void)vectors;
-  return mismatchesOf(digits, count, period);
-}
-
-int onesWith(VectorWidth vectors, const char* digits, int count, uint16_t* ones) {
-#if defined(__x86_64__)
-  if (vectors >= VectorWidth::kAvx2) return onesAvx2(digits, count, ones);
-#endif
-  (void)vectors;
-  return onesOfBlocks(digits, count, ones);
-}
-
-int differencesWith(VectorWidth vectors, const char* digits, int count, const char* pattern,
-                    const uint8_t* known, uint32_t* bits) {
-#if defined(__x86_64__)
-  if (vectors >= VectorWidth::kAvx512) {
-    return differencesAvx512(digits, count, pattern, known, bits);
-  }
-  if (vectors >= VectorWidth::kAvx2) return differencesAvx2(digits, count, pattern, known, bits);
-#endif
-  (void)vectors;
-  return differencesOfBlocks(digits, count, pattern, known, bits);
-}
 
 }  // namespace
 
 Background::Background(VectorWidth vectors) : vectors_(vectors), expected_(kMaxPeriod, 0) {}
 
 int Background::mismatches(std::string_view digits, int period) const {
-  return mismatchesWith(vectors_, digits.data(), columns_, period);
+  if (kWordBits % period != 0) {
+    int differing = 0;
+    for (int c = 0; c + period < columns_; ++c) differing += digits[c] != digits[c + period];
+    return differing;
+  }
+#if defined(__x86_64__)
+  // Every processor with AVX2 counts bits in one instruction.
+  if (vectors_ >= VectorWidth::kAvx2) return mismatchesPopcnt(words_.data(), columns_, period);
+#endif
+  return mismatchesPlain(words_.data(), columns_, period);
 }
 
 void Background::addLine(std::string_view digits) {
   columns_ = static_cast<int>(digits.size());
-  const size_t words = static_cast<size_t>(columns_ + kBitsPerWord - 1) / kBitsPerWord;
-  if (anyBreak_ || breakBits_.size() != words) breakBits_.assign(words, 0);
+  const size_t words = static_cast<size_t>(columns_ + kWordBits - 1) / kWordBits;
+  words_.assign(words + 1, 0);
+#if defined(__x86_64__)
+  if (vectors_ >= VectorWidth::kAvx512) {
+    packAvx512(digits.data(), columns_, words_.data());
+  } else if (vectors_ >= VectorWidth::kAvx2) {
+    packAvx2(digits.data(), columns_, words_.data());
+  } else {
+    packPortable(digits.data(), columns_, words_.data());
+  }
+#else
+  packPortable(digits.data(), columns_, words_.data());
+#endif
+  const size_t breakWords = static_cast<size_t>(columns_ + kBitsPerWord - 1) / kBitsPerWord;
+  if (anyBreak_ || breakBits_.size() != breakWords) breakBits_.assign(breakWords, 0);
   anyBreak_ = false;
   // A line has a background of period p when at most a quarter of the
   // cells that have one p columns on differ from it: a defect, a noise cell
@@ -259,48 +237,56 @@ int Background::shortestRepeat(int period) const {
 }
 
 void Background::findBreaks(std::string_view digits, int period) {
-  // A period that divides the block is a power of two: its classes are
-  // told by a mask, and the blocks are counted and compared with vectors.
-  // Other periods are rare and go cell by cell.
-  const bool blockwise = kBlock % period == 0;
-  const int classMask = period - 1;
-
-  // The ones of each class.
-  std::array<uint16_t, kMaxPeriod> ones{};
-  std::array<uint16_t, kMaxPeriod> cells{};
-  int counted = 0;
-  if (blockwise) {
-    std::array<uint16_t, kBlock> byPosition{};
-    counted = onesWith(vectors_, digits.data(), columns_, byPosition.data());
-    for (int i = 0; i < kBlock; ++i) ones[i & classMask] += byPosition[i];
-    for (int i = 0; i < period; ++i) cells[i] = static_cast<uint16_t>(counted / period);
-  }
-  for (int c = counted, k = c % period; c < columns_; ++c, k = k + 1 == period ? 0 : k + 1) {
-    ones[k] = static_cast<uint16_t>(ones[k] + (digits[c] & 1));
-    ++cells[k];
-  }
-  for (int i = 0; i < period; ++i) {
-    expected_[i] = 2 * ones[i] > cells[i] ? '1' : 2 * ones[i] < cells[i] ? '0' : 0;
-  }
-
-  // The cells that differ from their class's digit.
-  int compared = 0;
-  if (blockwise) {
-    std::array<char, kBlock> pattern;
-    std::array<uint8_t, kBlock> known;
-    for (int i = 0; i < kBlock; ++i) {
-      const char digit = expected_[i & classMask];
-      pattern[i] = digit != 0 ? digit : '0';
-      known[i] = digit != 0 ? 1 : 0;
+  // The ones and the cells of each class, and its majority's digit.
+  std::array<int, kMaxPeriod> ones{};
+  std::array<int, kMaxPeriod> cells{};
+  const bool inWords = kWordBits % period == 0;
+  if (inWords) {
+#if defined(__x86_64__)
+    if (vectors_ >= VectorWidth::kAvx2) {
+      onesPopcnt(words_.data(), columns_, period, ones.data());
+    } else {
+      onesPlain(words_.data(), columns_, period, ones.data());
     }
-    compared = differencesWith(vectors_, digits.data(), columns_, pattern.data(), known.data(),
-                               breakBits_.data());
+#else
+    onesPlain(words_.data(), columns_, period, ones.data());
+#endif
+  } else {
+    for (int c = 0, k = 0; c < columns_; ++c, k = k + 1 == period ? 0 : k + 1) {
+      ones[k] += digits[c] & 1;
+    }
   }
-  for (int c = compared, k = c % period; c < columns_; ++c, k = k + 1 == period ? 0 : k + 1) {
-    const char digit = expected_[k];
-    if (digit != 0 && digits[c] != digit) breakBits_[c / kBitsPerWord] |= 1u << (c % kBitsPerWord);
+  for (int cls = 0; cls < period; ++cls) {
+    cells[cls] = (columns_ - cls + period - 1) / period;
+    expected_[cls] = 2 * ones[cls] > cells[cls] ? '1' : 2 * ones[cls] < cells[cls] ? '0' : 0;
   }
-  for (const uint32_t word : breakBits_) anyBreak_ = anyBreak_ || word != 0;
+
+  // The cells that differ from their class's digit, where it has one.
+  if (inWords) {
+    uint64_t pattern = 0;
+    uint64_t known = 0;
+    for (int cls = 0; cls < period; ++cls) {
+      if (expected_[cls] == 0) continue;
+      known |= classMask(period, cls);
+      if (expected_[cls] == '1') pattern |= classMask(period, cls);
+    }
+    for (int w = 0; w * kWordBits < columns_; ++w) {
+      const uint64_t differs = (words_[w] ^ pattern) & known & before(w, columns_);
+      if (differs == 0) continue;
+      anyBreak_ = true;
+      breakBits_[2 * w] = static_cast<uint32_t>(differs);
+      if (static_cast<size_t>(2 * w + 1) < breakBits_.size()) {
+        breakBits_[2 * w + 1] = static_cast<uint32_t>(differs >> 32);
+      }
+    }
+    return;
+  }
+  for (int c = 0, k = 0; c < columns_; ++c, k = k + 1 == period ? 0 : k + 1) {
+    if (expected_[k] != 0 && digits[c] != expected_[k]) {
+      breakBits_[c / kBitsPerWord] |= 1u << (c % kBitsPerWord);
+      anyBreak_ = true;
+    }
+  }
 }
 
 std::optional<char> Background::expected(int column) const {

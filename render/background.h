@@ -21,8 +21,9 @@
 //     background.breakBits();   // the same for all columns at once, as bits
 //     background.breaks();      // or as a list
 //
-// The memory is that of a few lines; the work a line is a couple of passes
-// over its digits with the vectors of `vectors`.
+// The memory is that of a few lines; the work a line is one pass over its
+// digits with the vectors of `vectors`, which packs them into bits, and a
+// few operations a word of 64 of them.
 
 #ifndef RENDER_BACKGROUND_H_
 #define RENDER_BACKGROUND_H_
@@ -86,6 +87,9 @@ class Background {
   std::optional<int> lastPeriod_;  // of the last line that had a background
   // The majority digit of each class, or 0 where its class is split.
   std::vector<char> expected_;
+  // The last line's digits as bits, 64 a word, and a word of none after
+  // them.
+  std::vector<uint64_t> words_;
   std::vector<uint32_t> breakBits_;
   bool anyBreak_ = false;
 };
