@@ -167,9 +167,9 @@ int Background::mismatches(std::string_view digits, int period) const {
   }
 #if defined(__x86_64__)
   // Every processor with AVX2 counts bits in one instruction.
-  if (vectors_ >= VectorWidth::kAvx2) return mismatchesPopcnt(words_.data(), columns_, period);
+  if (vectors_ >= VectorWidth::kAvx2) return mismatchesPopcnt(bits_, columns_, period);
 #endif
-  return mismatchesPlain(words_.data(), columns_, period);
+  return mismatchesPlain(bits_, columns_, period);
 }
 
 void Background::addLine(std::string_view digits) {
@@ -187,6 +187,17 @@ void Background::addLine(std::string_view digits) {
 #else
   packPortable(digits.data(), columns_, words_.data());
 #endif
+  bits_ = words_.data();
+  analyse(digits);
+}
+
+void Background::addPackedLine(std::string_view digits, std::span<const uint64_t> bits) {
+  columns_ = static_cast<int>(digits.size());
+  bits_ = bits.data();
+  analyse(digits);
+}
+
+void Background::analyse(std::string_view digits) {
   const size_t breakWords = static_cast<size_t>(columns_ + kBitsPerWord - 1) / kBitsPerWord;
   if (anyBreak_ || breakBits_.size() != breakWords) breakBits_.assign(breakWords, 0);
   anyBreak_ = false;
@@ -244,12 +255,12 @@ void Background::findBreaks(std::string_view digits, int period) {
   if (inWords) {
 #if defined(__x86_64__)
     if (vectors_ >= VectorWidth::kAvx2) {
-      onesPopcnt(words_.data(), columns_, period, ones.data());
+      onesPopcnt(bits_, columns_, period, ones.data());
     } else {
-      onesPlain(words_.data(), columns_, period, ones.data());
+      onesPlain(bits_, columns_, period, ones.data());
     }
 #else
-    onesPlain(words_.data(), columns_, period, ones.data());
+    onesPlain(bits_, columns_, period, ones.data());
 #endif
   } else {
     for (int c = 0, k = 0; c < columns_; ++c, k = k + 1 == period ? 0 : k + 1) {
@@ -271,7 +282,7 @@ void Background::findBreaks(std::string_view digits, int period) {
       if (expected_[cls] == '1') pattern |= classMask(period, cls);
     }
     for (int w = 0; w * kWordBits < columns_; ++w) {
-      const uint64_t differs = (words_[w] ^ pattern) & known & before(w, columns_);
+      const uint64_t differs = (bits_[w] ^ pattern) & known & before(w, columns_);
       if (differs == 0) continue;
       anyBreak_ = true;
       breakBits_[2 * w] = static_cast<uint32_t>(differs);

@@ -49,6 +49,11 @@ class Background {
 
   // The next line: its digits, each "0" or "1"; lines of any length.
   void addLine(std::string_view digits);
+  // The same, with the digits already packed into `bits` by a caller that
+  // read them anyway: bit c mod 64 of word c div 64 the low bit of digit c
+  // (from 0), and one word of zeros after them. REQUIRES: bits.size() >=
+  // (digits.size() + 63) / 64 + 1.
+  void addPackedLine(std::string_view digits, std::span<const uint64_t> bits);
 
   // The period of the last line's background, the smallest with which its
   // digits repeat; nothing when it has none.
@@ -76,6 +81,8 @@ class Background {
  private:
   // How many cells differ from the cell `period` columns on.
   int mismatches(std::string_view digits, int period) const;
+  // Finds the background of the line whose bits are at bits_.
+  void analyse(std::string_view digits);
   void findBreaks(std::string_view digits, int period);
   // The smallest divisor of `period` that the background's digits repeat
   // with.
@@ -88,8 +95,9 @@ class Background {
   // The majority digit of each class, or 0 where its class is split.
   std::vector<char> expected_;
   // The last line's digits as bits, 64 a word, and a word of none after
-  // them.
+  // them: packed here, or the caller's.
   std::vector<uint64_t> words_;
+  const uint64_t* bits_ = nullptr;
   std::vector<uint32_t> breakBits_;
   bool anyBreak_ = false;
 };

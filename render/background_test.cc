@@ -154,9 +154,11 @@ TEST(BackgroundTest, AgreesWithBruteForce) {
       // A line before it, so that a carried period is tried first.
       // Lines before it, so that a carried period is tried first, and
       // sometimes a line without a period after them.
-      background.addLine(periodic(columns, std::string(random() % 8, '1') + "0"));
+      const std::string previous = periodic(columns, std::string(random() % 8, '1') + "0");
+      background.addLine(previous);
       const std::optional<int> before = background.period();
-      if (round % 3 == 0) {
+      const bool withNoise = round % 3 == 0;
+      if (withNoise) {
         std::string noise(columns, '0');
         for (char& digit : noise) digit = static_cast<char>('0' + random() % 2);
         background.addLine(noise);
@@ -173,6 +175,18 @@ TEST(BackgroundTest, AgreesWithBruteForce) {
             << line << ", column " << c;
       }
       ASSERT_EQ(background.anyBreak(), !expected.breaks.empty());
+      // The same of the digits packed by a caller.
+      std::vector<uint64_t> bits((columns + 63) / 64 + 1, 0);
+      for (int c = 0; c < columns; ++c) {
+        bits[c / 64] |= static_cast<uint64_t>(line[c] == '1') << (c % 64);
+      }
+      Background packed(vectors);
+      packed.addLine(previous);
+      if (!withNoise) {
+        packed.addPackedLine(line, bits);
+        ASSERT_EQ(packed.period(), expected.period) << line;
+        ASSERT_EQ(packed.breaks(), expected.breaks) << line;
+      }
     }
   }
 }

@@ -31,6 +31,29 @@ TEST(DigitCountsTest, AddsEachDigitToItsCount) {
   }
 }
 
+// Where a width packs the digits on the way, the counts are those of
+// addDigits, the bits the digits', and the word after them holds none; the
+// count after the line's is left alone.
+TEST(DigitCountsTest, PacksTheDigitsWhereItAddsThem) {
+  std::mt19937 random(9);
+  for (const VectorWidth vectors : testedWidths()) {
+    for (size_t count = 1; count <= 200; count += 7) {
+      std::string digits(count, '0');
+      for (char& digit : digits) digit = random() % 2 == 0 ? '0' : '1';
+      std::vector<uint8_t> counts(count + 1, 200);
+      std::vector<uint8_t> expected = counts;
+      addDigits(digits.data(), count, expected.data(), vectors);
+      std::vector<uint64_t> bits((count + 63) / 64 + 1, ~uint64_t{0});
+      if (!addAndPackDigits(digits.data(), count, counts.data(), bits.data(), vectors)) continue;
+      EXPECT_EQ(counts, expected) << describe(vectors) << ", " << count << " digits";
+      for (size_t c = 0; c < bits.size() * 64; ++c) {
+        const bool bit = (bits[c / 64] >> (c % 64) & 1) != 0;
+        ASSERT_EQ(bit, c < count && digits[c] == '1') << describe(vectors) << ", digit " << c;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace testgen

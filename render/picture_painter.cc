@@ -24,8 +24,22 @@ PicturePainter::PicturePainter(const Axis& rows, const Axis& columns, const Rect
 
 void PicturePainter::addLine(Canvas& canvas, int row, std::string_view digits) {
   if (row < pending_.first || row > pending_.last) return;
-  // The background needs every column of the line, not only the axis's.
-  background_.addLine(digits);
+  // Counts of single bytes take a register of digits at once; they are
+  // added to the wide counts only before they could overflow. The
+  // background needs every column of the line, not only the axis's: where
+  // the axis has them all, the digits are packed for it in the same pass.
+  const char* first = digits.data() + (columns_.cells().first - 1);
+  bool packed = false;
+  if (recent_.size() == digits.size()) {
+    packed_.resize(digits.size() / 64 + 2);
+    packed = addAndPackDigits(first, recent_.size(), recent_.data(), packed_.data(), vectors_);
+  }
+  if (packed) {
+    background_.addPackedLine(digits, packed_);
+  } else {
+    addDigits(first, recent_.size(), recent_.data(), vectors_);
+    background_.addLine(digits);
+  }
   if (background_.anyBreak()) {
     const std::span<const uint32_t> bits = background_.breakBits();
     if (broken_.size() != bits.size()) {
@@ -38,9 +52,6 @@ void PicturePainter::addLine(Canvas& canvas, int row, std::string_view digits) {
     }
     anyBroken_ = true;
   }
-  // Counts of single bytes take a register of digits at once; they are
-  // added to the wide counts only before they could overflow.
-  addDigits(digits.data() + (columns_.cells().first - 1), recent_.size(), recent_.data(), vectors_);
   if (++recentLines_ == kMostRecentLines) {
     for (size_t x = 0; x < ones_.size(); ++x) {
       ones_[x] = static_cast<uint16_t>(ones_[x] + recent_[x]);

@@ -63,6 +63,7 @@ class PicturePainter {
   std::vector<ColourIndex> greys_;       // one row of the area's pixels
   std::vector<ColourIndex> greyOfOnes_;  // by the ones among a pixel's cells
   Background background_;
+  std::vector<uint64_t> packed_;  // the line's digits as bits, for the background
   // The columns of the line where a cell of the pixel row breaks its line's
   // background, as Background::breakBits() has them, and those where more
   // than one does; and whether any does.
