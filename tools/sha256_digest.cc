@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <memory>
-#include <stdexcept>
+#include <new>
 
 namespace testgen {
 namespace {
@@ -16,33 +16,6 @@ namespace {
 constexpr size_t kReadBlockBytes = size_t{64} << 10;
 
 constexpr std::string_view kStandardInputPath = "-";
-
-struct ContextDeleter {
-  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-using Context = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
-
-// The library fails only when it has no memory (or has no SHA-256 at all,
-// which no working install lacks), and no input can cause that: it is the
-// failed allocation that the tool reports, not a result.
-void require(int succeeded) {
-  if (succeeded != 1) throw std::bad_alloc();
-}
-
-Context newContext() {
-  Context context(EVP_MD_CTX_new());
-  if (context == nullptr) throw std::bad_alloc();
-  require(EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr));
-  return context;
-}
-
-Sha256 finish(EVP_MD_CTX* context) {
-  Sha256 digest{};
-  unsigned int length = 0;
-  require(EVP_DigestFinal_ex(context, digest.data(), &length));
-  if (length != digest.size()) throw std::runtime_error("OpenSSL's SHA-256 has another length");
-  return digest;
-}
 
 class Descriptor {
  public:
@@ -59,7 +32,38 @@ class Descriptor {
   bool owned_;
 };
 
+// The library fails only when it has no memory (or has no SHA-256 at all,
+// which no working install lacks), and no input can cause that: it is the
+// failed allocation that the tool reports, not a result.
+void require(int succeeded) {
+  if (succeeded != 1) throw std::bad_alloc();
+}
+
 }  // namespace
+
+struct Sha256Stream::Context {
+  EVP_MD_CTX* digest = EVP_MD_CTX_new();
+  ~Context() { EVP_MD_CTX_free(digest); }
+};
+
+Sha256Stream::Sha256Stream() : context_(std::make_unique<Context>()) {
+  if (context_->digest == nullptr) throw std::bad_alloc();
+  require(EVP_DigestInit_ex(context_->digest, EVP_sha256(), nullptr));
+}
+
+Sha256Stream::~Sha256Stream() = default;
+
+void Sha256Stream::add(std::string_view bytes) {
+  require(EVP_DigestUpdate(context_->digest, bytes.data(), bytes.size()));
+}
+
+Sha256 Sha256Stream::finish() {
+  Sha256 digest{};
+  unsigned int length = 0;
+  require(EVP_DigestFinal_ex(context_->digest, digest.data(), &length));
+  if (length != digest.size()) throw std::bad_alloc();
+  return digest;
+}
 
 std::string hexDigits(const Sha256& digest) {
   constexpr std::string_view kDigits = "0123456789abcdef";
@@ -73,9 +77,9 @@ std::string hexDigits(const Sha256& digest) {
 }
 
 Sha256 bytesSha256(std::string_view bytes) {
-  const Context context = newContext();
-  require(EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()));
-  return finish(context.get());
+  Sha256Stream digest;
+  digest.add(bytes);
+  return digest.finish();
 }
 
 std::variant<Sha256, DigestFailure> fileSha256(const std::string& path) {
@@ -87,8 +91,8 @@ std::variant<Sha256, DigestFailure> fileSha256(const std::string& path) {
   // pipe) changes nothing.
   ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-  const Context context = newContext();
-  const std::unique_ptr<unsigned char[]> block(new unsigned char[kReadBlockBytes]);
+  Sha256Stream digest;
+  const std::unique_ptr<char[]> block(new char[kReadBlockBytes]);
   for (;;) {
     const ssize_t got = ::read(file.get(), block.get(), kReadBlockBytes);
     if (got == 0) break;
@@ -96,9 +100,9 @@ std::variant<Sha256, DigestFailure> fileSha256(const std::string& path) {
       if (errno == EINTR) continue;
       return DigestFailure{errno};
     }
-    require(EVP_DigestUpdate(context.get(), block.get(), static_cast<size_t>(got)));
+    digest.add(std::string_view(block.get(), static_cast<size_t>(got)));
   }
-  return finish(context.get());
+  return digest.finish();
 }
 
 }  // namespace testgen

@@ -1,5 +1,5 @@
-// SHA-256 of known inputs, of a file read in many blocks, and of paths that
-// cannot be read.
+// SHA-256 of known inputs, of bytes in pieces, of a file read in many
+// blocks, and of paths that cannot be read.
 
 #include "tools/sha256_digest.h"
 
@@ -31,6 +31,21 @@ TEST(Sha256DigestTest, KnownAnswers) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(hexDigits(bytesSha256(c.bytes)), c.hex) << c.bytes.size() << " bytes";
+  }
+}
+
+// Bytes added in pieces of every size, empty ones among them, hash as the
+// whole does.
+TEST(Sha256DigestTest, PiecesAsTheWhole) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(i * 7 + i / 13);
+  for (const size_t piece : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{4096}}) {
+    Sha256Stream digest;
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+      digest.add(std::string_view(bytes).substr(at, piece));
+      digest.add("");
+    }
+    EXPECT_EQ(digest.finish(), bytesSha256(bytes)) << "pieces of " << piece;
   }
 }
 

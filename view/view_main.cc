@@ -23,13 +23,13 @@
 #include "format/format_reader.h"
 #include "tools/checksum_line.h"
 #include "tools/messages.h"
+#include "tools/sha256_digest.h"
 #include "tools/standard_output.h"
 #include "tools/vectors_setting.h"
 #include "tools/version.h"
 #include "view/file_summary.h"
 #include "view/mapped_file.h"
 #include "view/served_file.h"
-#include "view/sha256_stream.h"
 #include "view/server.h"
 
 namespace testgen {
