@@ -1,5 +1,7 @@
 #include "finder/column_masks.h"
 
+#include "cpu/kernel_forms.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -65,29 +67,28 @@ void findOthersPortable(const RowId* ids, int columns, uint64_t* others) {
 }
 #endif
 
+using FindMatchColumns = decltype(ColumnMaskKernels::findMatchColumns);
+using FindOtherRows = decltype(ColumnMaskKernels::findOtherRows);
+
+// The forms of the kernels and what each needs, from the widest on.
+constexpr KernelForm<FindMatchColumns> kFindMatchColumnsForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx2, findAvx2},
+#endif
+    {kNeedsNothing, findPortable},
+};
+constexpr KernelForm<FindOtherRows> kFindOtherRowsForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx2, findOthersAvx2},
+#endif
+    {kNeedsNothing, findOthersPortable},
+};
+
 }  // namespace
 
-void findOtherRows(const RowId* ids, int columns, uint64_t* others, VectorWidth vectors) {
-#if defined(__x86_64__)
-  if (vectors >= VectorWidth::kAvx2) {
-    findOthersAvx2(ids, columns, others);
-    return;
-  }
-#endif
-  (void)vectors;
-  findOthersPortable(ids, columns, others);
-}
-
-void findMatchColumns(const AutomatonState* states, int columns, AutomatonState firstMatch,
-                      uint64_t* matches, VectorWidth vectors) {
-#if defined(__x86_64__)
-  if (vectors >= VectorWidth::kAvx2) {
-    findAvx2(states, columns, firstMatch, matches);
-    return;
-  }
-#endif
-  (void)vectors;
-  findPortable(states, columns, firstMatch, matches);
+ColumnMaskKernels chooseColumnMaskKernels(const Extensions& extensions) {
+  return {chooseForm<FindMatchColumns>(kFindMatchColumnsForms, extensions),
+          chooseForm<FindOtherRows>(kFindOtherRowsForms, extensions)};
 }
 
 }  // namespace testgen

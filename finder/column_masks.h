@@ -12,14 +12,21 @@
 
 namespace testgen {
 
-// Bit c: states[c] >= firstMatch, for listing what a line completes.
-// REQUIRES: `columns` a multiple of 64; every state below 2^15.
-void findMatchColumns(const AutomatonState* states, int columns, AutomatonState firstMatch,
-                      uint64_t* matches, VectorWidth vectors);
+// The kernels that make masks, in the forms chosen for the finder:
+// - findMatchColumns: bit c, states[c] >= firstMatch, for listing what a
+//   line completes;
+// - findOtherRows: bit c, ids[c] == kOtherRow, the windows that are no
+//   template row.
+// REQUIRES of their calls: `columns` a multiple of 64; for findMatchColumns
+//   every state below 2^15.
+struct ColumnMaskKernels {
+  void (*findMatchColumns)(const AutomatonState* states, int columns, AutomatonState firstMatch,
+                           uint64_t* matches);
+  void (*findOtherRows)(const RowId* ids, int columns, uint64_t* others);
+};
 
-// Bit c: ids[c] == kOtherRow, the windows that are no template row.
-// REQUIRES: `columns` a multiple of 64.
-void findOtherRows(const RowId* ids, int columns, uint64_t* others, VectorWidth vectors);
+// The widest forms that `extensions` run.
+ColumnMaskKernels chooseColumnMaskKernels(const Extensions& extensions);
 
 }  // namespace testgen
 

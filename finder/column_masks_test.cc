@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kColumns = 1024;
 
-class ColumnMasksTest : public testing::TestWithParam<VectorWidth> {};
+class ColumnMasksTest : public testing::TestWithParam<Extensions> {};
 
 TEST_P(ColumnMasksTest, SetTheBitsOfTheColumnsThatHoldWhatIsAsked) {
   std::mt19937 random(12);
@@ -21,16 +21,17 @@ TEST_P(ColumnMasksTest, SetTheBitsOfTheColumnsThatHoldWhatIsAsked) {
     value = static_cast<uint16_t>(random() % 4 == 0 ? 0 : random() % 3000);
   const AutomatonState firstMatch = 1500;
   std::vector<uint64_t> matches(kColumns / 64), others(kColumns / 64);
-  findMatchColumns(values.data(), kColumns, firstMatch, matches.data(), GetParam());
-  findOtherRows(values.data(), kColumns, others.data(), GetParam());
+  const ColumnMaskKernels kernels = chooseColumnMaskKernels(GetParam());
+  kernels.findMatchColumns(values.data(), kColumns, firstMatch, matches.data());
+  kernels.findOtherRows(values.data(), kColumns, others.data());
   for (int c = 0; c < kColumns; ++c) {
     ASSERT_EQ(matches[c / 64] >> (c % 64) & 1, uint64_t{values[c] >= firstMatch}) << c;
     ASSERT_EQ(others[c / 64] >> (c % 64) & 1, uint64_t{values[c] == kOtherRow}) << c;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ColumnMasksTest, testing::ValuesIn(testedWidths()),
-                         [](const auto& info) { return describe(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, ColumnMasksTest, testing::ValuesIn(forcedLevels()),
+                         [](const auto& info) { return testNameOf(info.param); });
 
 }  // namespace
 }  // namespace testgen

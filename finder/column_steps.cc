@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "cpu/kernel_forms.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -80,19 +82,20 @@ void stepPortable(const ColumnAutomaton& automaton, int columns, const Automaton
 }
 #endif
 
+using StepColumns = decltype(ColumnStepKernels::stepColumns);
+
+// The forms of the kernel and what each needs, from the widest on.
+constexpr KernelForm<StepColumns> kStepColumnsForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx2, stepAvx2},
+#endif
+    {kNeedsNothing, stepPortable},
+};
+
 }  // namespace
 
-void stepColumns(const ColumnAutomaton& automaton, int columns, const AutomatonState* before,
-                 const RowId* ids, AutomatonState* after, uint64_t* unsettled, uint64_t* settling,
-                 uint64_t* matchCounts, VectorWidth vectors) {
-#if defined(__x86_64__)
-  if (vectors >= VectorWidth::kAvx2) {
-    stepAvx2(automaton, columns, before, ids, after, unsettled, settling, matchCounts);
-    return;
-  }
-#endif
-  (void)vectors;
-  stepPortable(automaton, columns, before, ids, after, unsettled, settling, matchCounts);
+ColumnStepKernels chooseColumnStepKernels(const Extensions& extensions) {
+  return {chooseForm<StepColumns>(kStepColumnsForms, extensions)};
 }
 
 }  // namespace testgen

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kColumns = 512;
 
-class ColumnStepsTest : public testing::TestWithParam<VectorWidth> {};
+class ColumnStepsTest : public testing::TestWithParam<Extensions> {};
 
 // Random states and ids; the columns that do not step hold their step
 // already, as the caller keeps them.
@@ -54,8 +54,9 @@ TEST_P(ColumnStepsTest, StepsTheUnsettledColumnsAndSettlesThoseThatRepeat) {
       if (automaton.isMatch(next)) ++expectedCounts[next - automaton.firstMatch()];
     }
     std::vector<uint64_t> counts(expectedCounts.size(), 0);
-    stepColumns(automaton, kColumns, before.data(), ids.data(), after.data(), unsettled.data(),
-                settling.data(), counts.data(), GetParam());
+    chooseColumnStepKernels(GetParam())
+        .stepColumns(automaton, kColumns, before.data(), ids.data(), after.data(), unsettled.data(),
+                     settling.data(), counts.data());
     ASSERT_EQ(after, expectedAfter);
     ASSERT_EQ(unsettled, expectedUnsettled);
     ASSERT_EQ(settling, expectedSettling);
@@ -63,8 +64,8 @@ TEST_P(ColumnStepsTest, StepsTheUnsettledColumnsAndSettlesThoseThatRepeat) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ColumnStepsTest, testing::ValuesIn(testedWidths()),
-                         [](const auto& info) { return describe(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, ColumnStepsTest, testing::ValuesIn(forcedLevels()),
+                         [](const auto& info) { return testNameOf(info.param); });
 
 }  // namespace
 }  // namespace testgen

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "cpu/kernel_forms.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -40,8 +42,15 @@ void packPortable(std::string_view digits, uint64_t* words, size_t from) {
   for (; c < n; ++c) words[c / 64] |= static_cast<uint64_t>(digits[c] & 1) << (c % 64);
 }
 
+// Packs every digit.
+void packDigitsPortable(std::string_view digits, uint64_t* words) {
+  std::fill(words, words + kRowWords, uint64_t{0});
+  packPortable(digits, words, 0);
+}
+
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void packAvx2(std::string_view digits, uint64_t* words) {
+[[gnu::target("avx2")]] void packDigitsAvx2(std::string_view digits, uint64_t* words) {
+  std::fill(words, words + kRowWords, uint64_t{0});
   const size_t n = digits.size();
   size_t c = 0;
   auto* bytesOut = reinterpret_cast<unsigned char*>(words);
@@ -55,18 +64,20 @@ void packPortable(std::string_view digits, uint64_t* words, size_t from) {
 }
 #endif
 
+using PackDigits = decltype(DigitBitKernels::packDigits);
+
+// The forms of the kernel and what each needs, from the widest on.
+constexpr KernelForm<PackDigits> kPackDigitsForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx2, packDigitsAvx2},
+#endif
+    {kNeedsNothing, packDigitsPortable},
+};
+
 }  // namespace
 
-void packDigits(std::string_view digits, uint64_t* words, VectorWidth vectors) {
-  std::fill(words, words + kRowWords, uint64_t{0});
-#if defined(__x86_64__)
-  if (vectors >= VectorWidth::kAvx2) {
-    packAvx2(digits, words);
-    return;
-  }
-#endif
-  (void)vectors;
-  packPortable(digits, words, 0);
+DigitBitKernels chooseDigitBitKernels(const Extensions& extensions) {
+  return {chooseForm<PackDigits>(kPackDigitsForms, extensions)};
 }
 
 }  // namespace testgen

@@ -19,10 +19,16 @@ namespace testgen {
 // be loaded from any byte of the row.
 inline constexpr int kRowWords = (kMaxColumns + 63) / 64 + 1;
 
-// Writes the bits of `digits` ("0" and "1") into `words`; the bits past the
-// last digit, up to the end of the kRowWords words, are zero.
-// REQUIRES: digits.size() <= kMaxColumns.
-void packDigits(std::string_view digits, uint64_t* words, VectorWidth vectors);
+// The kernel that writes the bits of `digits` ("0" and "1") into `words`,
+// the bits past the last digit, up to the end of the kRowWords words, zero;
+// in the form chosen for the finder.
+// REQUIRES of its calls: digits.size() <= kMaxColumns.
+struct DigitBitKernels {
+  void (*packDigits)(std::string_view digits, uint64_t* words);
+};
+
+// The widest form that `extensions` run.
+DigitBitKernels chooseDigitBitKernels(const Extensions& extensions);
 
 // The `side` bits of the row from bit `start` on, the first in the lowest bit.
 // REQUIRES: side <= 56, so that the window and the shift fit one load.

@@ -16,7 +16,7 @@ std::string randomDigits(std::mt19937& random, int length) {
   return digits;
 }
 
-class DigitBitsTest : public testing::TestWithParam<VectorWidth> {};
+class DigitBitsTest : public testing::TestWithParam<Extensions> {};
 
 TEST_P(DigitBitsTest, PacksEveryDigitAndNothingPastTheLast) {
   std::mt19937 random(7);
@@ -24,7 +24,7 @@ TEST_P(DigitBitsTest, PacksEveryDigitAndNothingPastTheLast) {
     const std::string digits = randomDigits(random, length);
     uint64_t words[kRowWords];
     std::fill(std::begin(words), std::end(words), ~uint64_t{0});  // packDigits clears them
-    packDigits(digits, words, GetParam());
+    chooseDigitBitKernels(GetParam()).packDigits(digits, words);
     for (int bit = 0; bit < 64 * kRowWords; ++bit) {
       const int expected = bit < length ? digits[bit] - '0' : 0;
       ASSERT_EQ(static_cast<int>(words[bit / 64] >> (bit % 64) & 1), expected)
@@ -33,14 +33,14 @@ TEST_P(DigitBitsTest, PacksEveryDigitAndNothingPastTheLast) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, DigitBitsTest, testing::ValuesIn(testedWidths()),
-                         [](const auto& info) { return describe(info.param); });
+INSTANTIATE_TEST_SUITE_P(Levels, DigitBitsTest, testing::ValuesIn(forcedLevels()),
+                         [](const auto& info) { return testNameOf(info.param); });
 
 TEST(WindowAtTest, HoldsTheSideDigitsFromItsStart) {
   std::mt19937 random(8);
   const std::string digits = randomDigits(random, kMaxColumns);
   uint64_t words[kRowWords];
-  packDigits(digits, words, VectorWidth::kPortable);
+  chooseDigitBitKernels(Extensions{}).packDigits(digits, words);
   for (const int side : {1, 2, 30, kMaxSide}) {
     for (int start = 0; start + side <= kMaxColumns; ++start) {
       uint64_t expected = 0;

@@ -7,9 +7,8 @@
 
 #include "core/test_params.h"
 #include "finder/column_automaton.h"
-#include "finder/column_masks.h"
-#include "finder/column_steps.h"
 #include "finder/digit_bits.h"
+#include "finder/finder_kernels.h"
 #include "finder/row_dictionary.h"
 #include "finder/template_patterns.h"
 
@@ -125,7 +124,7 @@ class TemplateFinder::Engine {
   int padded_;   // windows_ rounded up to a whole block
   uint64_t sideMask_;
   bool anchors_;
-  VectorWidth vectors_;
+  FinderKernels kernels_;
   RowDictionary dictionary_;
   ColumnAutomaton automaton_;
 
@@ -163,7 +162,7 @@ TemplateFinder::Engine::Engine(int columns, int side, TemplatePatterns patterns,
       padded_((windows_ + kColumnBlock - 1) / kColumnBlock * kColumnBlock),
       sideMask_(lowBits(side)),
       anchors_(side >= kLag),
-      vectors_(extensions.vectors),
+      kernels_(chooseFinderKernels(extensions)),
       dictionary_(patterns.rows),
       automaton_(patterns.patterns, static_cast<int>(patterns.rows.size()) + 1),
       digits_(std::max(side, kLag)),
@@ -205,13 +204,14 @@ std::span<const Occurrence> TemplateFinder::Engine::addLine(std::string_view dig
   if (windows_ == 0) return found_;
 
   std::array<uint64_t, kRowWords> fresh;
-  packDigits(digits, fresh.data(), vectors_);
+  kernels_.digitBits.packDigits(digits, fresh.data());
   renewIds(fresh.data(), line);
   if (anchors_ && line % side_ == side_ - 1) passAnchor(fresh.data(), line);
   digits_[line % digits_.size()] = fresh;
 
-  stepColumns(automaton_, padded_, statesOf(line + kLag - 1), idsOf(line), statesOf(line),
-              unsettled_.data(), settling_.data(), matchCounts_.data(), vectors_);
+  kernels_.steps.stepColumns(automaton_, padded_, statesOf(line + kLag - 1), idsOf(line),
+                             statesOf(line), unsettled_.data(), settling_.data(),
+                             matchCounts_.data());
   forEachBit(settling_, dormant_, [&](int column) {
     settledFrom_[column] = line + 1;
     setBit(listedSettled_, column, listsWhileSettled(column));
@@ -300,7 +300,7 @@ void TemplateFinder::Engine::unsettle(int block, uint64_t columns, int32_t line)
 // template row wake up.
 void TemplateFinder::Engine::passAnchor(const uint64_t* fresh, int32_t line) {
   RowId* ids = idsOf(line);
-  findOtherRows(ids, padded_, others_.data(), vectors_);
+  kernels_.masks.findOtherRows(ids, padded_, others_.data());
   // A column that wakes catches up on S - 1 lines, which costs more than
   // their steps would have: only where most columns show no template row,
   // the dormant ones as at the last anchor line, do columns go dormant, in
@@ -378,7 +378,7 @@ void TemplateFinder::Engine::list(int32_t line) {
     const int w = std::countr_zero(blocks);
     const AutomatonState* blockStates = states + w * kColumnBlock;
     uint64_t matching = 0;
-    findMatchColumns(blockStates, kColumnBlock, firstMatch, &matching, vectors_);
+    kernels_.masks.findMatchColumns(blockStates, kColumnBlock, firstMatch, &matching);
     for (uint64_t bits = looked[w] & matching; bits != 0; bits &= bits - 1) {
       const int bit = std::countr_zero(bits);
       const uint64_t patterns = patternsOf_[blockStates[bit] - firstMatch] & listedPatterns_;

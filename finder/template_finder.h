@@ -40,7 +40,8 @@ class TemplateFinder {
   // `templateLines` are the K * S template lines as the file gives them: the
   // S lines of template 1, then those of template 2, and so on, each of S
   // digits "0" and "1". `columns` is M, the digits of every picture line.
-  // `extensions` caps the instructions of the kernels; tests pass each level.
+  // The finder's kernels are chosen once, here, from `extensions`
+  // (finder/finder_kernels.h); tests pass each level.
   // REQUIRES: 1 <= columns <= kMaxColumns, 1 <= side <= kMaxSide, and
   //   templateLines holds K * side lines of `side` digits, 1 <= K <= kMaxTemplates.
   TemplateFinder(int columns, int side, std::span<const std::string> templateLines,

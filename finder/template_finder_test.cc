@@ -274,12 +274,12 @@ std::string caseName(const testing::TestParamInfo<FinderCaseTest::ParamType>& in
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
-  return name + "_" + describe(std::get<1>(info.param).vectors);
+  return name + "_" + testNameOf(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FinderCaseTest,
                          testing::Combine(testing::Range(0, static_cast<int>(std::size(kCases))),
-                                          testing::ValuesIn(testedLevels())),
+                                          testing::ValuesIn(forcedLevels())),
                          caseName);
 
 // Every side around the lag and the anchor lines that the finder keeps, on a
@@ -316,11 +316,11 @@ TEST_P(FinderSideTest, FindsWhatThePlainSearchFinds) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, FinderSideTest,
                          testing::Combine(testing::Values(1, 2, 3, 4, 5, 6, 9, 17, 50),
-                                          testing::Bool(), testing::ValuesIn(testedLevels())),
+                                          testing::Bool(), testing::ValuesIn(forcedLevels())),
                          [](const auto& info) {
                            return "side_" + std::to_string(std::get<0>(info.param)) +
                                   (std::get<1>(info.param) ? "_repeating_" : "_random_") +
-                                  describe(std::get<2>(info.param).vectors);
+                                  testNameOf(std::get<2>(info.param));
                          });
 
 // A checkerboard with defects and copies: many occurrences, in settled
@@ -457,8 +457,8 @@ TEST_P(FinderListingTest, ListsNothingWhilePaused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FinderListingTest, testing::ValuesIn(testedLevels()),
-                         [](const auto& info) { return describe(info.param.vectors); });
+INSTANTIATE_TEST_SUITE_P(Levels, FinderListingTest, testing::ValuesIn(forcedLevels()),
+                         [](const auto& info) { return testNameOf(info.param); });
 
 }  // namespace
 }  // namespace testgen

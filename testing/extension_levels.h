@@ -4,6 +4,7 @@
 #ifndef TESTING_EXTENSION_LEVELS_H_
 #define TESTING_EXTENSION_LEVELS_H_
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,16 @@ inline std::string describe(VectorWidth width) { return std::string(nameOf(width
 // "avx2+bmi2+popcnt", for a test's messages.
 inline std::string describe(const Extensions& level) {
   return describe(level.vectors) + (level.bmi2 ? "+bmi2" : "") + (level.popcnt ? "+popcnt" : "");
+}
+
+// The level as describe() gives it, where a test prints its parameter.
+inline void PrintTo(const Extensions& level, std::ostream* out) { *out << describe(level); }
+
+// "avx2_bmi2_popcnt", for the name of a test run at `level`.
+inline std::string testNameOf(const Extensions& level) {
+  std::string name = describe(level);
+  for (char& c : name) c = c == '+' ? '_' : c;
+  return name;
 }
 
 }  // namespace testgen

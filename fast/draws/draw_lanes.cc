@@ -5,7 +5,7 @@
 #endif
 
 #include "core/random_source.h"
-#include "fast/kernels/kernel_forms.h"
+#include "cpu/kernel_forms.h"
 
 namespace testgen {
 

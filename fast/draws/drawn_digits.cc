@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "cpu/kernel_forms.h"
 #include "fast/draws/draw_lanes.h"
-#include "fast/kernels/kernel_forms.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

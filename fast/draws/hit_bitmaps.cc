@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fast/kernels/kernel_forms.h"
+#include "cpu/kernel_forms.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "core/random_source.h"
+#include "cpu/kernel_forms.h"
 #include "fast/draws/odd_inverse.h"
-#include "fast/kernels/kernel_forms.h"
 
 namespace testgen {
 

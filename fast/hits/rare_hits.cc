@@ -4,8 +4,8 @@
 #include <limits>
 #include <span>
 
+#include "cpu/kernel_forms.h"
 #include "fast/draws/draw_lanes.h"
-#include "fast/kernels/kernel_forms.h"
 
 namespace testgen {
 

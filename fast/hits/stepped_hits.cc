@@ -8,8 +8,8 @@
 #include <cstddef>
 
 #include "core/random_source.h"
+#include "cpu/kernel_forms.h"
 #include "fast/draws/draw_lanes.h"
-#include "fast/kernels/kernel_forms.h"
 
 namespace testgen {
 

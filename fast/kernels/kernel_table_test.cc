@@ -1,7 +1,7 @@
 // Every kernel of the table, at every level of extensions that this machine
 // runs or that a run can be held to, against the portable one on the same
 // input: each check runs one kernel of two tables and compares what they
-// leave. The rule that chooses the forms is tested on its own first.
+// leave. The rule that chooses the forms is tested beside it, in cpu/.
 
 #include "fast/kernels/kernel_table.h"
 
@@ -18,43 +18,11 @@
 #include <vector>
 
 #include "fast/draws/vector_draw_tests.h"
-#include "fast/kernels/kernel_forms.h"
 #include "testing/extension_levels.h"
 
 namespace testgen {
 
 namespace {
-
-TEST(ChooseFormTest, TheWidestFormWhoseNeedsAreMet) {
-  // Stand-ins for the functions of four forms.
-  using Form = int (*)();
-  constexpr Form kAll = [] { return 3; };
-  constexpr Form kAvx512 = [] { return 2; };
-  constexpr Form kAvx2 = [] { return 1; };
-  constexpr Form kPortable = [] { return 0; };
-  const KernelForm<Form> forms[] = {
-      {{.vectors = VectorWidth::kAvx512, .bmi2 = true, .popcnt = true}, kAll},
-      {kNeedsAvx512, kAvx512},
-      {{.vectors = VectorWidth::kAvx2, .popcnt = true}, kAvx2},
-      {kNeedsNothing, kPortable},
-  };
-  struct Case {
-    Extensions level;
-    int chosen;
-  } cases[] = {
-      {{VectorWidth::kAvx512, true, true}, 3},
-      {{VectorWidth::kAvx512, false, true}, 2},
-      {{VectorWidth::kAvx512, true, false}, 2},
-      {{VectorWidth::kAvx2, true, true}, 1},
-      // AVX2 without POPCNT: the form that counts with it is not taken.
-      {{VectorWidth::kAvx2, true, false}, 0},
-      {{VectorWidth::kPortable, true, true}, 0},
-      {{}, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(chooseForm<Form>(forms, c.level)(), c.chosen) << describe(c.level);
-  }
-}
 
 // The input that every check reads: upper halves of draws, the edges of
 // their range among them, and more than any kernel reads at once.

@@ -4,7 +4,7 @@
 #include <immintrin.h>
 #endif
 
-#include "fast/kernels/kernel_forms.h"
+#include "cpu/kernel_forms.h"
 
 namespace testgen {
 

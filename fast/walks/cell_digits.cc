@@ -1,6 +1,6 @@
 #include "fast/walks/cell_digits.h"
 
-#include "fast/kernels/kernel_forms.h"
+#include "cpu/kernel_forms.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

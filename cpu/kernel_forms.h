@@ -1,11 +1,13 @@
 // The forms of a kernel, one per instruction set, each with what it needs of
 // the processor, and the one rule by which a form is chosen: the first, from
 // the widest on, whose needs the extensions of the run meet. A kernel's
-// forms and needs are listed beside it; its form is chosen once, when the
-// run starts (fast/kernels/kernel_table.h), and never asked about again.
+// forms and needs are listed beside it; its form is chosen once, into the
+// table of the fast path when a run starts (fast/kernels/kernel_table.h) or
+// into the finder's when a finder is made (finder/finder_kernels.h), and
+// never asked about again.
 
-#ifndef FAST_KERNELS_KERNEL_FORMS_H_
-#define FAST_KERNELS_KERNEL_FORMS_H_
+#ifndef CPU_KERNEL_FORMS_H_
+#define CPU_KERNEL_FORMS_H_
 
 #include <span>
 
@@ -50,4 +52,4 @@ constexpr Function chooseForm(std::span<const KernelForm<Function>> forms,
 
 }  // namespace testgen
 
-#endif  // FAST_KERNELS_KERNEL_FORMS_H_
+#endif  // CPU_KERNEL_FORMS_H_
