@@ -183,7 +183,7 @@ TEST(ProgramFailureTest, AnEndingSignalGivesBackTheReservation) {
            file.st_size < static_cast<off_t>(FileWriter::kBlockSize)) {
       ::usleep(100);
     }
-    program.send(SIGSTOP);
+    program.stop();
     ASSERT_EQ(::stat(folder.file("control.13").c_str(), &file), 0);
     const bool reserved = file.st_blocks * 512 > static_cast<off_t>(complete.size() / 2);
     program.send(signal);
@@ -217,7 +217,7 @@ TEST(ProgramFailureTest, ARunDoesNotTouchTheFileOfAnotherStillRunning) {
          file.st_size < static_cast<off_t>(FileWriter::kBlockSize)) {
     ::usleep(100);
   }
-  first.send(SIGSTOP);
+  first.stop();
   const std::string before = readFile(path);
 
   const RunResult second = runProgram(programPath("gen13"), RunOptions(folder.path()));

@@ -140,6 +140,15 @@ RunningProgram::~RunningProgram() {
 
 void RunningProgram::send(int signal) { ::kill(pid_, signal); }
 
+void RunningProgram::stop() {
+  ::kill(pid_, SIGSTOP);
+  int status = 0;
+  while (::waitpid(pid_, &status, WUNTRACED) < 0) {
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  }
+  if (!WIFSTOPPED(status)) throw std::runtime_error("the program ended instead of stopping");
+}
+
 RunResult RunningProgram::wait() {
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0) {

@@ -58,6 +58,11 @@ class RunningProgram {
   // Sends `signal` to the program. REQUIRES: wait() not called yet.
   void send(int signal);
 
+  // Stops the program with SIGSTOP and returns once it has stopped, so that
+  // it writes nothing more until it is sent SIGCONT. REQUIRES: wait() not
+  // called yet.
+  void stop();
+
   // Waits for the program to end. REQUIRES: called once.
   RunResult wait();
 
