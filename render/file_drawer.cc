@@ -1,6 +1,9 @@
 #include "render/file_drawer.h"
 
+#include <array>
 #include <utility>
+
+#include "finder/digit_bits.h"
 
 namespace testgen {
 
@@ -27,6 +30,14 @@ void FileDrawer::header(const FileHeader& header) {
   const CellSpan rows = drawing_->layout().rows.cells();
   firstListedLine_ = rows.first;
   lastListedLine_ = rows.last + header.side - 1;
+  // A region's dots of dense occurrences go into the canvas, which the
+  // painter writes: there the search stays on the reader's thread.
+  if (!drawing_->layout().region) {
+    handoff_ = std::make_unique<LineHandoff>(
+        kRowWords, [this](int32_t line, std::span<const uint64_t> bits) {
+          findLine(line, std::span<const uint64_t, kRowWords>(bits.data(), kRowWords));
+        });
+  }
 }
 
 void FileDrawer::templateLine(int k, int r, std::string_view digits) {
@@ -56,6 +67,35 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
   if (!drawing_) return;
   // Painted first, while the reader has just brought the digits to hand.
   drawing_->pictureLine(line, digits);
+  // The painter's bits of the line, where it packed them, spare the finder
+  // a pass over the digits.
+  const std::optional<std::span<const uint64_t, kRowWords>> packed = drawing_->packedLine();
+  if (handoff_) {
+    if (packed) {
+      handoff_->add(line, *packed);
+    } else {
+      std::array<uint64_t, kRowWords> bits;
+      packDigits(digits, bits.data(), extensions_.vectors);
+      handoff_->add(line, bits);
+    }
+  } else if (packed) {
+    findLine(line, *packed);
+  } else {
+    findLine(line, digits);
+  }
+}
+
+void FileDrawer::findLine(int32_t line, std::string_view digits) {
+  const auto [denseSample, massSample] = listFor(line);
+  draw(finder_->addLine(digits), denseSample, massSample);
+}
+
+void FileDrawer::findLine(int32_t line, std::span<const uint64_t, kRowWords> bits) {
+  const auto [denseSample, massSample] = listFor(line);
+  draw(finder_->addPackedLine(bits), denseSample, massSample);
+}
+
+std::pair<bool, bool> FileDrawer::listFor(int32_t line) {
   if (!finder_) {
     startFinder();
     linesBefore_ = line - 1;
@@ -81,10 +121,13 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
   if (massSample != massListed_) listMass(massSample);
   const bool denseSample = anyDense_ && drawing_->denseSampleLine(line);
   finder_->pauseListing(wantedAll_ == 0 && !denseSample && !massSample);
+  return {denseSample, massSample};
+}
 
+void FileDrawer::draw(std::span<const Occurrence> occurrences, bool denseSample, bool massSample) {
   // The rest of a line's occurrences of one that has just become sampled or
   // unwanted come all the same; samples count only on their lines.
-  for (Occurrence found : finder_->addLine(digits)) {
+  for (Occurrence found : occurrences) {
     found.row = static_cast<int32_t>(found.row + linesBefore_);
     Drawing::Wanted& wanted = wanted_[slot(found.k, found.orientation)];
     Drawing::Wanted next = wanted;
@@ -114,6 +157,7 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
 }
 
 const Canvas& FileDrawer::finish() {
+  if (handoff_) handoff_->drain();
   std::vector<OccurrenceCount> counts;
   for (int k = 1; k <= finder_->templates(); ++k) {
     counts.push_back(
@@ -123,6 +167,7 @@ const Canvas& FileDrawer::finish() {
 }
 
 const Canvas& FileDrawer::finish(const std::vector<OccurrenceCount>& counts) {
+  if (handoff_) handoff_->drain();
   return drawing_->finish(counts);
 }
 
