@@ -1,6 +1,8 @@
 #include "render/file_drawer.h"
 
 #include <array>
+#include <new>
+#include <system_error>
 #include <utility>
 
 #include "finder/digit_bits.h"
@@ -31,12 +33,17 @@ void FileDrawer::header(const FileHeader& header) {
   firstListedLine_ = rows.first;
   lastListedLine_ = rows.last + header.side - 1;
   // A region's dots of dense occurrences go into the canvas, which the
-  // painter writes: there the search stays on the reader's thread.
+  // painter writes: there the search stays on the reader's thread, as it
+  // does where no thread can be started or its memory had.
   if (!drawing_->layout().region) {
-    handoff_ = std::make_unique<LineHandoff>(
-        kRowWords, [this](int32_t line, std::span<const uint64_t> bits) {
-          findLine(line, std::span<const uint64_t, kRowWords>(bits.data(), kRowWords));
-        });
+    try {
+      handoff_ = std::make_unique<LineHandoff>(
+          kRowWords, [this](int32_t line, std::span<const uint64_t> bits) {
+            findLine(line, std::span<const uint64_t, kRowWords>(bits.data(), kRowWords));
+          });
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
   }
 }
 
