@@ -34,7 +34,7 @@ void FileDrawer::header(const FileHeader& header) {
   lastListedLine_ = rows.last + header.side - 1;
   // A region's dots of dense occurrences go into the canvas, which the
   // painter writes: there the search stays on the reader's thread, as it
-  // does where no thread can be started or its memory had.
+  // does where the thread or its buffers cannot be had.
   if (!drawing_->layout().region) {
     try {
       handoff_ = std::make_unique<LineHandoff>(
