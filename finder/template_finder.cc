@@ -86,6 +86,7 @@ class TemplateFinder::Engine {
   bool listed(int pattern) const { return listed_[pattern]; }
   void pauseListing(bool paused) { paused_ = paused; }
   std::span<const Occurrence> addLine(std::string_view digits);
+  std::span<const Occurrence> addPackedLine(std::span<const uint64_t, kRowWords> fresh);
   int32_t lines() const { return lines_; }
   uint64_t count(int pattern) const;
 
@@ -199,15 +200,20 @@ void TemplateFinder::Engine::setListed(int pattern, bool listed) {
 }
 
 std::span<const Occurrence> TemplateFinder::Engine::addLine(std::string_view digits) {
+  std::array<uint64_t, kRowWords> fresh;
+  kernels_.digitBits.packDigits(digits, fresh.data());
+  return addPackedLine(fresh);
+}
+
+std::span<const Occurrence> TemplateFinder::Engine::addPackedLine(
+    std::span<const uint64_t, kRowWords> fresh) {
   const int32_t line = lines_++;  // 0-based here
   found_.clear();
   if (windows_ == 0) return found_;
 
-  std::array<uint64_t, kRowWords> fresh;
-  kernels_.digitBits.packDigits(digits, fresh.data());
   renewIds(fresh.data(), line);
   if (anchors_ && line % side_ == side_ - 1) passAnchor(fresh.data(), line);
-  digits_[line % digits_.size()] = fresh;
+  std::copy(fresh.begin(), fresh.end(), digits_[line % digits_.size()].begin());
 
   kernels_.steps.stepColumns(automaton_, padded_, statesOf(line + kLag - 1), idsOf(line),
                              statesOf(line), unsettled_.data(), settling_.data(),
@@ -446,6 +452,10 @@ bool TemplateFinder::listed(int k, Orientation orientation) const {
 
 std::span<const Occurrence> TemplateFinder::addLine(std::string_view digits) {
   return engine_->addLine(digits);
+}
+
+std::span<const Occurrence> TemplateFinder::addPackedLine(std::span<const uint64_t, kRowWords> bits) {
+  return engine_->addPackedLine(bits);
 }
 
 int32_t TemplateFinder::lines() const { return engine_->lines(); }

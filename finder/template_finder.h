@@ -22,6 +22,7 @@
 
 #include "core/orientation.h"
 #include "cpu/extensions.h"
+#include "finder/digit_bits.h"
 
 namespace testgen {
 
@@ -73,6 +74,9 @@ class TemplateFinder {
   // until the next call.
   // REQUIRES: digits.size() == columns, every byte "0" or "1".
   std::span<const Occurrence> addLine(std::string_view digits);
+  // The same, with the line's digits packed as packDigits packs them
+  // (finder/digit_bits.h), by a caller that has them so.
+  std::span<const Occurrence> addPackedLine(std::span<const uint64_t, kRowWords> bits);
 
   // The picture lines fed so far.
   int32_t lines() const;

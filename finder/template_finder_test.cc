@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -267,6 +268,23 @@ TEST_P(FinderCaseTest, FindsWhatThePlainSearchFinds) {
           << testCase().name << ", template " << k;
     }
   }
+}
+
+// Lines fed as bits packed by the caller, every other one, find the same.
+TEST_P(FinderCaseTest, FindsTheSameFromLinesPackedByTheCaller) {
+  const Input in = input();
+  const std::vector<Occurrence> expected = plainOccurrences(in.templateLines, in.side, in.picture);
+  TemplateFinder finder = finderOf(in);
+  finder.listAll(true);
+  std::vector<Occurrence> found;
+  for (size_t i = 0; i < in.picture.size(); ++i) {
+    std::array<uint64_t, kRowWords> bits;
+    chooseDigitBitKernels(Extensions{}).packDigits(in.picture[i], bits.data());
+    const std::span<const Occurrence> completed =
+        i % 2 == 0 ? finder.addPackedLine(bits) : finder.addLine(in.picture[i]);
+    found.insert(found.end(), completed.begin(), completed.end());
+  }
+  EXPECT_EQ(found, expected) << testCase().name;
 }
 
 std::string caseName(const testing::TestParamInfo<FinderCaseTest::ParamType>& info) {

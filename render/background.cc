@@ -15,8 +15,8 @@ namespace {
 
 // A line is looked at as its digits packed into bits, 64 a word: a period
 // that divides 64, as 1, 2, 4 and 8 do, has the same phase in every word,
-// so that a class of columns is a mask of each word. Other periods are rare
-// and go digit by digit.
+// so that a class of columns is a mask of each word. The classes of other
+// periods, which are rare, are counted digit by digit.
 constexpr int kWordBits = 64;
 
 // Bit b set where b mod `period` is `cls`: the columns of one class in
@@ -65,12 +65,13 @@ void packPortable(const char* digits, int count, uint64_t* words, int from = 0) 
 // processor counts bits in one instruction.
 
 // How many columns c, with c + period a column too, hold another digit than
-// c + period.
-inline int mismatchesOfBits(const uint64_t* words, int count, int period) {
+// c + period; once more than `most` do, any number above `most`, as a line
+// without the period is told from the first of its words.
+inline int mismatchesOfBits(const uint64_t* words, int count, int period, int most) {
   const int pairs = count - period;
   const int used = (count + kWordBits - 1) / kWordBits;
   int differing = 0;
-  for (int w = 0; w * kWordBits < pairs; ++w) {
+  for (int w = 0; w * kWordBits < pairs && differing <= most; ++w) {
     const uint64_t next = w + 1 < used ? words[w + 1] : 0;
     const uint64_t on = (words[w] >> period) | (next << (kWordBits - period));
     differing += std::popcount((words[w] ^ on) & before(w, pairs));
@@ -113,16 +114,17 @@ inline void onesOfBits(const uint64_t* words, int count, int period, int* ones) 
   }
 }
 
-inline int mismatchesPlain(const uint64_t* words, int count, int period) {
-  return mismatchesOfBits(words, count, period);
+inline int mismatchesPlain(const uint64_t* words, int count, int period, int most) {
+  return mismatchesOfBits(words, count, period, most);
 }
 inline void onesPlain(const uint64_t* words, int count, int period, int* ones) {
   onesOfBits(words, count, period, ones);
 }
 
 #if defined(__x86_64__)
-[[gnu::target("popcnt")]] int mismatchesPopcnt(const uint64_t* words, int count, int period) {
-  return mismatchesOfBits(words, count, period);
+[[gnu::target("popcnt")]] int mismatchesPopcnt(const uint64_t* words, int count, int period,
+                                               int most) {
+  return mismatchesOfBits(words, count, period, most);
 }
 [[gnu::target("popcnt")]] void onesPopcnt(const uint64_t* words, int count, int period,
                                           int* ones) {
@@ -159,17 +161,16 @@ inline void onesPlain(const uint64_t* words, int count, int period, int* ones) {
 
 Background::Background(VectorWidth vectors) : vectors_(vectors), expected_(kMaxPeriod, 0) {}
 
-int Background::mismatches(std::string_view digits, int period) const {
-  if (kWordBits % period != 0) {
-    int differing = 0;
-    for (int c = 0; c + period < columns_; ++c) differing += digits[c] != digits[c + period];
-    return differing;
-  }
+int Background::mismatches(int period) const {
+  // A shift of the words by any period below 64 pairs each column with the
+  // one `period` on, whatever the phase.
 #if defined(__x86_64__)
   // Every processor with AVX2 counts bits in one instruction.
-  if (vectors_ >= VectorWidth::kAvx2) return mismatchesPopcnt(bits_, columns_, period);
+  if (vectors_ >= VectorWidth::kAvx2) {
+    return mismatchesPopcnt(bits_, columns_, period, mostMismatches(period));
+  }
 #endif
-  return mismatchesPlain(bits_, columns_, period);
+  return mismatchesPlain(bits_, columns_, period, mostMismatches(period));
 }
 
 void Background::addLine(std::string_view digits) {
@@ -201,25 +202,20 @@ void Background::analyse(std::string_view digits) {
   const size_t breakWords = static_cast<size_t>(columns_ + kBitsPerWord - 1) / kBitsPerWord;
   if (anyBreak_ || breakBits_.size() != breakWords) breakBits_.assign(breakWords, 0);
   anyBreak_ = false;
-  // A line has a background of period p when at most a quarter of the
-  // cells that have one p columns on differ from it: a defect, a noise cell
-  // or a copy's cell costs two, a line of random digits half of them.
-  const auto fits = [&](int differing, int period) {
-    return 4 * differing <= columns_ - period;
-  };
+  const auto fits = [&](int differing, int period) { return differing <= mostMismatches(period); };
   std::optional<int> found;
   int differing = 0;
   // The period of the last line that had one is tried first: it is nearly
   // always the line's, also after a line of copies or noise without one.
   const int longest = std::min(kMaxPeriod, columns_ / kLeastRepeats);
   if (lastPeriod_ && *lastPeriod_ <= longest) {
-    differing = mismatches(digits, *lastPeriod_);
+    differing = mismatches(*lastPeriod_);
     if (fits(differing, *lastPeriod_)) found = lastPeriod_;
   }
   if (!found) {
     for (int period = 1; period <= longest && !found; ++period) {
       if (period == lastPeriod_) continue;
-      differing = mismatches(digits, period);
+      differing = mismatches(period);
       if (fits(differing, period)) found = period;
     }
   }

@@ -79,8 +79,13 @@ class Background {
   std::vector<int> breaks() const;
 
  private:
-  // How many cells differ from the cell `period` columns on.
-  int mismatches(std::string_view digits, int period) const;
+  // A line has a background of period p when at most a quarter of the
+  // cells that have one p columns on differ from it: a defect, a noise cell
+  // or a copy's cell costs two, a line of random digits half of them.
+  int mostMismatches(int period) const { return (columns_ - period) / 4; }
+  // How many cells differ from the cell `period` columns on; once more than
+  // mostMismatches(period) do, any number above it.
+  int mismatches(int period) const;
   // Finds the background of the line whose bits are at bits_.
   void analyse(std::string_view digits);
   void findBreaks(std::string_view digits, int period);

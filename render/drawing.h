@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,10 @@ class Drawing {
   void templateLine(int k, int r, std::string_view digits);
   // Picture line `row` (1-based).
   void pictureLine(int row, std::string_view digits) { painter_.addLine(canvas_, row, digits); }
+  // The last picture line's digits as bits, where painting packed them.
+  std::optional<std::span<const uint64_t, kRowWords>> packedLine() const {
+    return painter_.packedLine();
+  }
   // What a drawing wants of a template's occurrences in one orientation:
   // every one; in the overview, once there are too many to outline, those
   // that a dense sample line completes, and past kDenseLimit of those, only

@@ -1,12 +1,21 @@
 #include "render/file_drawer.h"
 
+#include <array>
+#include <new>
+#include <system_error>
 #include <utility>
+
+#include "finder/digit_bits.h"
 
 namespace testgen {
 
 FileDrawer::FileDrawer(std::string name, std::optional<RegionRequest> region, Extensions extensions,
                        std::optional<int> only)
-    : name_(std::move(name)), extensions_(extensions), region_(std::move(region)), only_(only) {}
+    : name_(std::move(name)),
+      extensions_(extensions),
+      digitBits_(chooseDigitBitKernels(extensions)),
+      region_(std::move(region)),
+      only_(only) {}
 
 FileDrawer::~FileDrawer() = default;
 
@@ -27,6 +36,19 @@ void FileDrawer::header(const FileHeader& header) {
   const CellSpan rows = drawing_->layout().rows.cells();
   firstListedLine_ = rows.first;
   lastListedLine_ = rows.last + header.side - 1;
+  // A region's dots of dense occurrences go into the canvas, which the
+  // painter writes: there the search stays on the reader's thread, as it
+  // does where the thread or its buffers cannot be had.
+  if (!drawing_->layout().region) {
+    try {
+      handoff_ = std::make_unique<LineHandoff>(
+          kRowWords, [this](int32_t line, std::span<const uint64_t> bits) {
+            findLine(line, std::span<const uint64_t, kRowWords>(bits.data(), kRowWords));
+          });
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+  }
 }
 
 void FileDrawer::templateLine(int k, int r, std::string_view digits) {
@@ -56,6 +78,35 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
   if (!drawing_) return;
   // Painted first, while the reader has just brought the digits to hand.
   drawing_->pictureLine(line, digits);
+  // The painter's bits of the line, where it packed them, spare the finder
+  // a pass over the digits.
+  const std::optional<std::span<const uint64_t, kRowWords>> packed = drawing_->packedLine();
+  if (handoff_) {
+    if (packed) {
+      handoff_->add(line, *packed);
+    } else {
+      std::array<uint64_t, kRowWords> bits;
+      digitBits_.packDigits(digits, bits.data());
+      handoff_->add(line, bits);
+    }
+  } else if (packed) {
+    findLine(line, *packed);
+  } else {
+    findLine(line, digits);
+  }
+}
+
+void FileDrawer::findLine(int32_t line, std::string_view digits) {
+  const auto [denseSample, massSample] = listFor(line);
+  draw(finder_->addLine(digits), denseSample, massSample);
+}
+
+void FileDrawer::findLine(int32_t line, std::span<const uint64_t, kRowWords> bits) {
+  const auto [denseSample, massSample] = listFor(line);
+  draw(finder_->addPackedLine(bits), denseSample, massSample);
+}
+
+std::pair<bool, bool> FileDrawer::listFor(int32_t line) {
   if (!finder_) {
     startFinder();
     linesBefore_ = line - 1;
@@ -81,10 +132,13 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
   if (massSample != massListed_) listMass(massSample);
   const bool denseSample = anyDense_ && drawing_->denseSampleLine(line);
   finder_->pauseListing(wantedAll_ == 0 && !denseSample && !massSample);
+  return {denseSample, massSample};
+}
 
+void FileDrawer::draw(std::span<const Occurrence> occurrences, bool denseSample, bool massSample) {
   // The rest of a line's occurrences of one that has just become sampled or
   // unwanted come all the same; samples count only on their lines.
-  for (Occurrence found : finder_->addLine(digits)) {
+  for (Occurrence found : occurrences) {
     found.row = static_cast<int32_t>(found.row + linesBefore_);
     Drawing::Wanted& wanted = wanted_[slot(found.k, found.orientation)];
     Drawing::Wanted next = wanted;
@@ -114,6 +168,7 @@ void FileDrawer::pictureLine(int32_t line, std::string_view digits) {
 }
 
 const Canvas& FileDrawer::finish() {
+  if (handoff_) handoff_->drain();
   std::vector<OccurrenceCount> counts;
   for (int k = 1; k <= finder_->templates(); ++k) {
     counts.push_back(
@@ -123,6 +178,7 @@ const Canvas& FileDrawer::finish() {
 }
 
 const Canvas& FileDrawer::finish(const std::vector<OccurrenceCount>& counts) {
+  if (handoff_) handoff_->drain();
   return drawing_->finish(counts);
 }
 

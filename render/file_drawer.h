@@ -3,7 +3,9 @@
 // that owns the drawing and the finder. Only the occurrences that the
 // drawing wants are listed by the finder: in the overview, those of a
 // template and orientation with too many to outline only on the lines of
-// its samples; all are counted.
+// its samples; all are counted. In the overview, whose painting and search
+// touch different parts of the drawing, the search runs on a thread of its
+// own, fed the lines in batches, while the reader's thread paints.
 
 #ifndef RENDER_FILE_DRAWER_H_
 #define RENDER_FILE_DRAWER_H_
@@ -13,14 +15,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "cpu/extensions.h"
+#include "finder/digit_bits.h"
 #include "finder/template_finder.h"
 #include "format/format_consumer.h"
 #include "render/canvas.h"
 #include "render/drawing.h"
 #include "render/layout.h"
+#include "render/line_handoff.h"
 
 namespace testgen {
 
@@ -54,6 +60,14 @@ class FileDrawer final : public FormatConsumer {
 
  private:
   void startFinder();
+  // Feeds the finder a line, its digits or their bits, and draws the
+  // occurrences it completes.
+  void findLine(int32_t line, std::span<const uint64_t, kRowWords> bits);
+  void findLine(int32_t line, std::string_view digits);
+  void draw(std::span<const Occurrence> occurrences, bool denseSample, bool massSample);
+  // Sets what the finder lists on `line`; returns whether it is a dense
+  // and a mass sample line.
+  std::pair<bool, bool> listFor(int32_t line);
   // What is wanted of template k in `orientation`, by its place in wanted_.
   static size_t slot(int k, Orientation orientation) {
     return 2 * static_cast<size_t>(k - 1) + (orientation == Orientation::kHalfTurned ? 1 : 0);
@@ -64,6 +78,9 @@ class FileDrawer final : public FormatConsumer {
 
   std::string name_;
   Extensions extensions_;
+  // The packing of a line's digits for the finder, where the painter has not
+  // packed them.
+  DigitBitKernels digitBits_;
   std::optional<RegionRequest> region_;
   std::optional<int> only_;
   std::string error_;
@@ -84,6 +101,9 @@ class FileDrawer final : public FormatConsumer {
   // The line before the first one handed over: the finder counts its lines
   // from that one.
   int32_t linesBefore_ = 0;
+  // The lines on their way to findLine() on the other thread, in the
+  // overview; last, so that its thread stops before the rest goes.
+  std::unique_ptr<LineHandoff> handoff_;
 };
 
 }  // namespace testgen

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/test_params.h"
 #include "render/digit_counts.h"
 #include "render/palette.h"
 
@@ -23,17 +24,20 @@ PicturePainter::PicturePainter(const Axis& rows, const Axis& columns, const Rect
       background_(vectors) {}
 
 void PicturePainter::addLine(Canvas& canvas, int row, std::string_view digits) {
+  packedLast_ = false;
   if (row < pending_.first || row > pending_.last) return;
   // Counts of single bytes take a register of digits at once; they are
   // added to the wide counts only before they could overflow. The
   // background needs every column of the line, not only the axis's: where
   // the axis has them all, the digits are packed for it in the same pass.
   const char* first = digits.data() + (columns_.cells().first - 1);
+  // The words past the line's stay zero, as the finder needs them.
   bool packed = false;
-  if (recent_.size() == digits.size()) {
-    packed_.resize(digits.size() / 64 + 2);
+  if (recent_.size() == digits.size() && digits.size() <= static_cast<size_t>(kMaxColumns)) {
+    packed_.resize(kRowWords);
     packed = addAndPackDigits(first, recent_.size(), recent_.data(), packed_.data(), vectors_);
   }
+  packedLast_ = packed;
   if (packed) {
     background_.addPackedLine(digits, packed_);
   } else {

@@ -14,10 +14,13 @@
 #define RENDER_PICTURE_PAINTER_H_
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "cpu/extensions.h"
+#include "finder/digit_bits.h"
 #include "render/axis.h"
 #include "render/background.h"
 #include "render/canvas.h"
@@ -39,6 +42,13 @@ class PicturePainter {
 
   // The background of the last line that was painted.
   const Background& background() const { return background_; }
+  // The digits of the last line passed, packed into bits as the finder
+  // takes them (finder/digit_bits.h), where the painter packed them on the
+  // way: where the axis has all of the line's columns and the vectors can.
+  std::optional<std::span<const uint64_t, kRowWords>> packedLine() const {
+    if (!packedLast_) return std::nullopt;
+    return std::span<const uint64_t, kRowWords>(packed_.data(), kRowWords);
+  }
 
  private:
   // `digits` are those of the pixel row's last line.
@@ -63,7 +73,10 @@ class PicturePainter {
   std::vector<ColourIndex> greys_;       // one row of the area's pixels
   std::vector<ColourIndex> greyOfOnes_;  // by the ones among a pixel's cells
   Background background_;
-  std::vector<uint64_t> packed_;  // the line's digits as bits, for the background
+  // The line's digits as bits, for the background and the finder, and
+  // whether the last line passed was packed.
+  std::vector<uint64_t> packed_;
+  bool packedLast_ = false;
   // The columns of the line where a cell of the pixel row breaks its line's
   // background, as Background::breakBits() has them, and those where more
   // than one does; and whether any does.

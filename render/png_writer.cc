@@ -15,6 +15,10 @@ namespace testgen {
 
 namespace {
 
+// zlib's memory level of the compressor: its table of places 2^(level + 7)
+// entries, where zlib's default is 8.
+constexpr int kSearchTableLevel = 6;
+
 // What libpng reports through its error callback, which must not return,
 // and whether one of its allocations failed.
 struct ErrorText {
@@ -73,10 +77,13 @@ bool writeRows(png_structp png, png_infop info, const Canvas& canvas, const png_
   // with their breaks, which deflate's general search at its fastest level
   // finds at less cost than its run-length strategy takes for the runs
   // alone, and compresses to about half: a drawing of a large file should
-  // cost little over reading it.
+  // cost little over reading it. A smaller table of the search's places
+  // than zlib's default costs less each time the window moves on and finds
+  // as much in these pictures.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, Z_BEST_SPEED);
   png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+  png_set_compression_mem_level(png, kSearchTableLevel);
   // Every index of a canvas lies in the palette; libpng would check each.
   png_set_check_for_invalid_index(png, 0);
   png_write_info(png, info);
