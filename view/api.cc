@@ -144,7 +144,7 @@ class ByteCount {
   void add(std::string_view text) { bytes_ += text.size(); }
   void add(int number) {
     bytes_ += number < 0 ? 1 : 0;
-    for (uint32_t rest = static_cast<uint32_t>(number < 0 ? -int64_t{number} : number); ;
+    for (uint32_t rest = static_cast<uint32_t>(number < 0 ? -int64_t{number} : number);;
          rest /= 10) {
       ++bytes_;
       if (rest < 10) break;

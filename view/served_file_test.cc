@@ -211,6 +211,38 @@ TEST(RowSearchTest, AnySpanOfRowsListsWhatTheWholeFileHasThere) {
   }
 }
 
+TEST(RowSearchTest, AnyRegionListsWhatTheWholeFileHasThere) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(shape.seed);
+    const Served served(shape);
+    const std::vector<Occurrence> all = served.all();
+    std::mt19937 random(shape.seed + 1);
+    for (int trial = 0; trial < 40; ++trial) {
+      const int top = 1 + static_cast<int>(random() % shape.rows);
+      const int bottom = top + static_cast<int>(random() % (shape.rows - top + 1));
+      // Spans of one column, of the last columns, and of the whole width too.
+      const int left = trial % 5 == 0 ? 1 : 1 + static_cast<int>(random() % shape.columns);
+      const int right = trial % 7 == 0
+                            ? shape.columns
+                            : left + static_cast<int>(random() % (shape.columns - left + 1));
+      std::vector<Occurrence> expected;
+      for (const Occurrence& each : all) {
+        if (each.row >= top && each.row <= bottom && each.column >= left && each.column <= right) {
+          expected.push_back(each);
+        }
+      }
+      std::vector<Occurrence> found;
+      searchRegion(
+          served.file(), {top, bottom}, {left, right}, [](int, Orientation) { return true; },
+          [&](const Occurrence& each) {
+            found.push_back(each);
+            return Wanting::kMore;
+          });
+      EXPECT_EQ(found, expected) << top << ":" << bottom << " " << left << ":" << right;
+    }
+  }
+}
+
 TEST(NextOccurrenceTest, StepsThroughTheOccurrencesInReadingOrderBothWays) {
   for (const Shape& shape : kShapes) {
     SCOPED_TRACE(shape.seed);

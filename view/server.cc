@@ -47,9 +47,8 @@ void answer(httplib::Response& response, Reply reply) {
     response.set_content_provider(
         reply.streamed->bytes, reply.type,
         [write = std::move(reply.streamed->write)](size_t, size_t, httplib::DataSink& sink) {
-          return write([&sink](std::string_view piece) {
-            return sink.write(piece.data(), piece.size());
-          });
+          return write(
+              [&sink](std::string_view piece) { return sink.write(piece.data(), piece.size()); });
         });
     return;
   }
