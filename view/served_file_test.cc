@@ -98,8 +98,9 @@ class Served {
     path_ = name;
     ::close(fd);
     std::ofstream(path_, std::ios::binary) << text_;
-    std::variant<MappedFile, MappedFile::Failure> mapped = MappedFile::open(path_);
-    MappedFile& bytes = std::get<MappedFile>(mapped);
+    std::variant<port::MappedFile, port::MappedFile::Failure> mapped =
+        port::MappedFile::open(path_);
+    port::MappedFile& bytes = std::get<port::MappedFile>(mapped);
     SummaryScan scan;
     FormatReader reader(&scan);
     reader.feed(bytes.bytes());
