@@ -138,22 +138,28 @@ void writeOccurrence(Out& out, const Occurrence& found) {
   out.add("}");
 }
 
-// The bytes of what it is given.
-class ByteCount {
+// The bytes of what it is given, and the text itself while it is no longer
+// than `most` bytes: an answer up to that size is made in one search.
+class CappedText {
  public:
-  void add(std::string_view text) { bytes_ += text.size(); }
+  explicit CappedText(size_t most) : most_(most) { text_.reserve(most); }
+  void add(std::string_view text) {
+    bytes_ += text.size();
+    if (bytes_ <= most_) text_ += text;
+  }
   void add(int number) {
-    bytes_ += number < 0 ? 1 : 0;
-    for (uint32_t rest = static_cast<uint32_t>(number < 0 ? -int64_t{number} : number);;
-         rest /= 10) {
-      ++bytes_;
-      if (rest < 10) break;
-    }
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    add(std::string_view(digits, static_cast<size_t>(end - digits)));
   }
   size_t bytes() const { return bytes_; }
+  // The whole text. REQUIRES: bytes() <= most.
+  std::string& text() { return text_; }
 
  private:
+  size_t most_;
   size_t bytes_ = 0;
+  std::string text_;
 };
 
 // Text into a string.
@@ -345,24 +351,23 @@ Reply Api::occurrences(std::string_view name, const QueryParameters& parameters)
                       " are " + std::to_string(rows->count()) + " rows; at most " +
                       std::to_string(kMostOccurrenceRows) + " are searched at once");
   }
-  // A first search counts them and their bytes, for the length of the
-  // answer; the second writes them out while they are sent.
+  // A first search makes the answer, or where it is large counts its
+  // bytes, for its length; a second then writes it out while it is sent.
   // Those of many occurrences, expected from the bands' counts, are made
   // a few at a time.
-  ByteCount count;
+  CappedText counted(kOneSearchBytes);
   {
     const Place place(*largeAnswers_, expectedBytes(*file, *rows, *columns) > kLargeAnswerBytes);
-    if (writeOccurrences(count, *file, *rows, *columns) > kMostListed) {
+    if (writeOccurrences(counted, *file, *rows, *columns) > kMostListed) {
       return badRequest("more than " + std::to_string(kMostListed) +
                         " occurrences lie there; ask for fewer rows or columns");
     }
   }
-  std::counting_semaphore<>* turns =
-      count.bytes() > kLargeAnswerBytes ? largeAnswers_.get() : nullptr;
+  if (counted.bytes() <= kLargeAnswerBytes) return json(std::move(counted.text()));
   Reply reply = json("");
   reply.streamed = StreamedBody{
-      count.bytes(), [file, rows = *rows, columns = *columns, turns](const BodyPiece& piece) {
-        PieceText text(piece, turns);
+      counted.bytes(), [this, file, rows = *rows, columns = *columns](const BodyPiece& piece) {
+        PieceText text(piece, largeAnswers_.get());
         writeOccurrences(text, *file, rows, columns);
         text.flush();
         return text.ok();

@@ -60,6 +60,12 @@ inline constexpr size_t kMostListed = 250000;
 inline constexpr int kMostDigitRows = 256;
 // An answer of occurrences of more bytes than this is a large one.
 inline constexpr size_t kLargeAnswerBytes = 1 << 20;
+// An answer of occurrences up to this size is made whole before it is sent;
+// a longer one is written while it is sent. Made whole, a buffer far below
+// the size that the allocator maps on its own is taken from its heap: a
+// mapping made and given back for each answer, with its pages faulted in,
+// stalls every thread of the server.
+inline constexpr size_t kOneSearchBytes = 96 * 1024;
 // The most pixels a side of a template's cell may be drawn with.
 inline constexpr int kMaxTemplateScale = 16;
 
