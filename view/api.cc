@@ -363,11 +363,13 @@ Reply Api::occurrences(std::string_view name, const QueryParameters& parameters)
                         " occurrences lie there; ask for fewer rows or columns");
     }
   }
-  if (counted.bytes() <= kLargeAnswerBytes) return json(std::move(counted.text()));
+  if (counted.bytes() <= kOneSearchBytes) return json(std::move(counted.text()));
+  std::counting_semaphore<>* turns =
+      counted.bytes() > kLargeAnswerBytes ? largeAnswers_.get() : nullptr;
   Reply reply = json("");
   reply.streamed = StreamedBody{
-      counted.bytes(), [this, file, rows = *rows, columns = *columns](const BodyPiece& piece) {
-        PieceText text(piece, largeAnswers_.get());
+      counted.bytes(), [file, rows = *rows, columns = *columns, turns](const BodyPiece& piece) {
+        PieceText text(piece, turns);
         writeOccurrences(text, *file, rows, columns);
         text.flush();
         return text.ok();
