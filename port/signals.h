@@ -13,6 +13,16 @@ namespace testgen::port {
 // REQUIRES: the handler makes only calls that are safe in a signal handler.
 void onEndingSignals(void (*handler)());
 
+// Holds back SIGINT and SIGTERM (and on Windows Ctrl+Break) from their
+// default action, in this thread and every thread that it starts from then
+// on, for waitForEndingSignal(). Called before any other thread is started.
+void holdEndingSignals();
+
+// Returns once one of the signals that holdEndingSignals() holds back has
+// arrived, or at once where one already has. REQUIRES: holdEndingSignals()
+// was called.
+void waitForEndingSignal();
+
 // A write to a closed pipe or past the limit of a file's size fails as any
 // other write does, rather than end the process by a signal, where the
 // system has such signals.

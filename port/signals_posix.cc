@@ -1,5 +1,6 @@
 #include "port/signals.h"
 
+#include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
@@ -24,7 +25,30 @@ extern "C" void onEndingSignal(int signal) {
   ::raise(signal);
 }
 
+// Those that holdEndingSignals() holds back.
+sigset_t heldSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  return signals;
+}
+
 }  // namespace
+
+// Blocked, they stay pending until a thread takes them with sigwait; threads
+// inherit the mask of the thread that starts them.
+void holdEndingSignals() {
+  const sigset_t signals = heldSignals();
+  ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+void waitForEndingSignal() {
+  const sigset_t signals = heldSignals();
+  int received = 0;
+  while (::sigwait(&signals, &received) != 0) {
+  }
+}
 
 void onEndingSignals(void (*handler)()) {
   endingHandler().store(handler);

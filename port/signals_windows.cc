@@ -3,6 +3,8 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace testgen::port {
 
@@ -23,7 +25,31 @@ extern "C" void onEndingSignal(int signal) {
   ::raise(signal);
 }
 
+// Set by the handler of a signal that holdEndingSignals() holds back.
+std::atomic<bool>& endingSignalArrived() {
+  static std::atomic<bool> arrived{false};
+  return arrived;
+}
+
+extern "C" void onHeldSignal(int signal) {
+  endingSignalArrived().store(true);
+  // The C runtime has put back the default action: held again.
+  ::signal(signal, onHeldSignal);
+}
+
 }  // namespace
+
+// The C runtime has no mask of signals: the handler, which serves every
+// thread, notes the signal instead of ending the program.
+void holdEndingSignals() {
+  for (const int signal : kEndingSignals) ::signal(signal, onHeldSignal);
+}
+
+// A handler may do little but set a flag: the flag is looked at a few times
+// a second.
+void waitForEndingSignal() {
+  while (!endingSignalArrived().load()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
 
 void onEndingSignals(void (*handler)()) {
   endingHandler().store(handler);

@@ -1,7 +1,9 @@
 #include "view/api.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <system_error>
@@ -120,24 +122,129 @@ std::string_view nameOf(Orientation orientation) {
   return orientation == Orientation::kUpright ? "upright" : "half-turned";
 }
 
-// {"template":K,"orientation":"O","row":R,"column":C}, written straight
-// into the answer: a region may hold a hundred thousand of them.
-void appendNumber(std::string& json, int number) {
-  char digits[16];
-  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  json.append(digits, static_cast<size_t>(end - digits));
+// {"template":K,"orientation":"O","row":R,"column":C}, its pieces handed to
+// `out`, which has add(std::string_view) and add(int): the same pieces make
+// the text and, counted, its length.
+template <typename Out>
+void writeOccurrence(Out& out, const Occurrence& found) {
+  out.add("{\"template\":");
+  out.add(found.k);
+  out.add(",\"orientation\":\"");
+  out.add(nameOf(found.orientation));
+  out.add("\",\"row\":");
+  out.add(found.row);
+  out.add(",\"column\":");
+  out.add(found.column);
+  out.add("}");
 }
 
+// The bytes of what it is given, and the text itself while it is no longer
+// than `most` bytes: an answer up to that size is made in one search.
+class CappedText {
+ public:
+  explicit CappedText(size_t most) : most_(most) { text_.reserve(most); }
+  void add(std::string_view text) {
+    bytes_ += text.size();
+    if (bytes_ <= most_) text_ += text;
+  }
+  void add(int number) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    add(std::string_view(digits, static_cast<size_t>(end - digits)));
+  }
+  size_t bytes() const { return bytes_; }
+  // The whole text. REQUIRES: bytes() <= most.
+  std::string& text() { return text_; }
+
+ private:
+  size_t most_;
+  size_t bytes_ = 0;
+  std::string text_;
+};
+
+// Text into a string.
+class StringText {
+ public:
+  explicit StringText(std::string& text) : text_(text) {}
+  void add(std::string_view text) { text_ += text; }
+  void add(int number) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text_.append(digits, static_cast<size_t>(end - digits));
+  }
+
+ private:
+  std::string& text_;
+};
+
+// Text into a buffer of its own that is handed on whenever it fills: an
+// answer of a hundred thousand occurrences goes out without being held
+// whole. With `turns`, the text is made only while one of their places is
+// held, and the place is let go while a piece is handed on, so that a slow
+// client holds up no other. `ok()` is false once handing on has failed.
+class PieceText {
+ public:
+  PieceText(const BodyPiece& piece, std::counting_semaphore<>* turns)
+      : piece_(piece), turns_(turns) {
+    if (turns_ != nullptr) turns_->acquire();
+  }
+  ~PieceText() {
+    if (turns_ != nullptr) turns_->release();
+  }
+  PieceText(const PieceText&) = delete;
+  PieceText& operator=(const PieceText&) = delete;
+
+  void add(std::string_view text) {
+    if (kBytes - used_ < text.size()) flush();
+    std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void add(int number) {
+    if (kBytes - used_ < kMostDigits) flush();
+    used_ = static_cast<size_t>(
+        std::to_chars(buffer_.data() + used_, buffer_.data() + kBytes, number).ptr -
+        buffer_.data());
+  }
+  // Hands on what is held.
+  void flush() {
+    if (turns_ != nullptr) turns_->release();
+    if (ok_ && used_ > 0) ok_ = piece_(std::string_view(buffer_.data(), used_));
+    used_ = 0;
+    if (turns_ != nullptr) turns_->acquire();
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  static constexpr size_t kBytes = 64 * 1024;
+  static constexpr size_t kMostDigits = 12;
+  const BodyPiece& piece_;
+  std::counting_semaphore<>* turns_;
+  std::array<char, kBytes> buffer_;
+  size_t used_ = 0;
+  bool ok_ = true;
+};
+
 void appendOccurrence(std::string& json, const Occurrence& found) {
-  json += "{\"template\":";
-  appendNumber(json, found.k);
-  json += ",\"orientation\":\"";
-  json += nameOf(found.orientation);
-  json += "\",\"row\":";
-  appendNumber(json, found.row);
-  json += ",\"column\":";
-  appendNumber(json, found.column);
-  json += '}';
+  StringText text(json);
+  writeOccurrence(text, found);
+}
+
+// The occurrences of a region as the answer lists them: "[", the objects
+// one a line, "]". Stops after kMostListed + 1 of them; returns how many
+// were written.
+template <typename Out>
+size_t writeOccurrences(Out& out, const ServedFile& file, CellSpan rows, CellSpan columns) {
+  out.add("[");
+  size_t listed = 0;
+  searchRegion(
+      file, rows, columns, [](int, Orientation) { return true; },
+      [&](const Occurrence& found) {
+        if (listed > 0) out.add(",\n");
+        writeOccurrence(out, found);
+        return ++listed > kMostListed ? Wanting::kNothing : Wanting::kMore;
+      });
+  out.add("]\n");
+  return listed;
 }
 
 // About the bytes of the occurrences of a region: those of the bands its
@@ -244,29 +351,30 @@ Reply Api::occurrences(std::string_view name, const QueryParameters& parameters)
                       " are " + std::to_string(rows->count()) + " rows; at most " +
                       std::to_string(kMostOccurrenceRows) + " are searched at once");
   }
-  const size_t expected = expectedBytes(*file, *rows, *columns);
-  const Place place(*largeAnswers_, expected > kLargeAnswerBytes);
-  std::string body = "[";
-  body.reserve(expected);
-  size_t listed = 0;
-  bool tooMany = false;
-  searchRows(
-      *file, *rows, [](int, Orientation) { return true; },
-      [&](const Occurrence& found) {
-        if (found.column < columns->first || found.column > columns->last) return Wanting::kMore;
-        if (++listed > kMostListed) {
-          tooMany = true;
-          return Wanting::kNothing;
-        }
-        if (listed > 1) body += ",\n";
-        appendOccurrence(body, found);
-        return Wanting::kMore;
-      });
-  if (tooMany) {
-    return badRequest("more than " + std::to_string(kMostListed) +
-                      " occurrences lie there; ask for fewer rows or columns");
+  // A first search makes the answer, or where it is large counts its
+  // bytes, for its length; a second then writes it out while it is sent.
+  // Those of many occurrences, expected from the bands' counts, are made
+  // a few at a time.
+  CappedText counted(kOneSearchBytes);
+  {
+    const Place place(*largeAnswers_, expectedBytes(*file, *rows, *columns) > kLargeAnswerBytes);
+    if (writeOccurrences(counted, *file, *rows, *columns) > kMostListed) {
+      return badRequest("more than " + std::to_string(kMostListed) +
+                        " occurrences lie there; ask for fewer rows or columns");
+    }
   }
-  return json(body + "]\n");
+  if (counted.bytes() <= kOneSearchBytes) return json(std::move(counted.text()));
+  std::counting_semaphore<>* turns =
+      counted.bytes() > kLargeAnswerBytes ? largeAnswers_.get() : nullptr;
+  Reply reply = json("");
+  reply.streamed = StreamedBody{
+      counted.bytes(), [file, rows = *rows, columns = *columns, turns](const BodyPiece& piece) {
+        PieceText text(piece, turns);
+        writeOccurrences(text, *file, rows, columns);
+        text.flush();
+        return text.ok();
+      }};
+  return reply;
 }
 
 Reply Api::region(std::string_view name, const QueryParameters& parameters) const {

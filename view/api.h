@@ -19,8 +19,10 @@
 #ifndef VIEW_API_H_
 #define VIEW_API_H_
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <semaphore>
 #include <string>
 #include <string_view>
@@ -32,10 +34,23 @@ namespace testgen {
 
 using QueryParameters = std::multimap<std::string, std::string>;
 
+// Hands a piece of a body on to the client; false once that fails.
+using BodyPiece = std::function<bool(std::string_view piece)>;
+
+// A body written piece by piece while it is sent, `bytes` long in all:
+// `write` passes every piece to `piece` in order, and returns false as soon
+// as `piece` does.
+struct StreamedBody {
+  size_t bytes;
+  std::function<bool(const BodyPiece& piece)> write;
+};
+
 struct Reply {
   int status;
   std::string type;
   std::string body;
+  // When set, the body is this instead of `body`.
+  std::optional<StreamedBody> streamed = std::nullopt;
 };
 
 // The most rows a request of occurrences or digits may name, the most
@@ -43,8 +58,14 @@ struct Reply {
 inline constexpr int kMostOccurrenceRows = 4096;
 inline constexpr size_t kMostListed = 250000;
 inline constexpr int kMostDigitRows = 256;
-// An answer of occurrences expected to be larger than this is a large one.
+// An answer of occurrences of more bytes than this is a large one.
 inline constexpr size_t kLargeAnswerBytes = 1 << 20;
+// An answer of occurrences up to this size is made whole before it is sent;
+// a longer one is written while it is sent. Made whole, a buffer far below
+// the size that the allocator maps on its own is taken from its heap: a
+// mapping made and given back for each answer, with its pages faulted in,
+// stalls every thread of the server.
+inline constexpr size_t kOneSearchBytes = 96 * 1024;
 // The most pixels a side of a template's cell may be drawn with.
 inline constexpr int kMaxTemplateScale = 16;
 
@@ -74,9 +95,11 @@ class Api {
   const ServedFile* find(std::string_view name) const;
 
   const std::vector<ServedFile>& files_;
-  // Regions drawn, and answers of many occurrences, each up to tens of
-  // megabytes while it is made, are made a few at a time, so that many
-  // threads asking for them at once hold no more memory than these.
+  // Regions drawn, each up to tens of megabytes while it is made, are made a
+  // few at a time, so that many threads asking for them at once hold no more
+  // memory than these; large answers of occurrences are made a few at a
+  // time too (their pieces, not their sending), leaving the processors to
+  // the small answers.
   static constexpr int kLargeAnswersAtOnce = 4;
   std::unique_ptr<std::counting_semaphore<>> largeAnswers_;
 };

@@ -1,6 +1,8 @@
 // The occurrences of a part of a file, found by the finder over the mapped
 // rows of that part alone: those whose top row lies in a span of rows are
-// complete S - 1 rows below it, so the finder is fed those rows and no more.
+// complete S - 1 rows below it, so the finder is fed those rows and no more;
+// those whose left column lies in a span of columns lie within it and S - 1
+// columns to its right, so the finder is fed those columns of each row.
 
 #ifndef VIEW_ROW_SEARCH_H_
 #define VIEW_ROW_SEARCH_H_
@@ -29,6 +31,13 @@ enum class Wanting {
 // in the file. REQUIRES: 1 <= tops.first <= tops.last <= N.
 void searchRows(const ServedFile& file, CellSpan tops, const WantedOccurrences& wanted,
                 const std::function<Wanting(const Occurrence&)>& take);
+
+// The same for the occurrences whose left column lies in `lefts` alone,
+// with their columns counted in the file.
+// REQUIRES: also 1 <= lefts.first <= lefts.last <= M.
+void searchRegion(const ServedFile& file, CellSpan tops, CellSpan lefts,
+                  const WantedOccurrences& wanted,
+                  const std::function<Wanting(const Occurrence&)>& take);
 
 }  // namespace testgen
 

@@ -4,7 +4,7 @@
 
 namespace testgen {
 
-ServedFile::ServedFile(std::string name, MappedFile bytes, FileSummary summary)
+ServedFile::ServedFile(std::string name, port::MappedFile bytes, FileSummary summary)
     : name_(std::move(name)), bytes_(std::move(bytes)), summary_(std::move(summary)) {
   // The header line, then K blocks of S lines of S digits and an empty
   // line, every line ending in CR LF.

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "port/mapped_file.h"
 #include "view/file_summary.h"
-#include "view/mapped_file.h"
 
 namespace testgen {
 
@@ -21,7 +21,7 @@ enum class ManifestVerdict { kOk, kFailed };
 class ServedFile {
  public:
   // `bytes` is a valid test file, `summary` the summary of it.
-  ServedFile(std::string name, MappedFile bytes, FileSummary summary);
+  ServedFile(std::string name, port::MappedFile bytes, FileSummary summary);
 
   const std::string& name() const { return name_; }
   const FileSummary& summary() const { return summary_; }
@@ -40,7 +40,7 @@ class ServedFile {
 
  private:
   std::string name_;
-  MappedFile bytes_;
+  port::MappedFile bytes_;
   FileSummary summary_;
   size_t pictureStart_;
 };

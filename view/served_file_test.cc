@@ -98,8 +98,9 @@ class Served {
     path_ = name;
     ::close(fd);
     std::ofstream(path_, std::ios::binary) << text_;
-    std::variant<MappedFile, MappedFile::Failure> mapped = MappedFile::open(path_);
-    MappedFile& bytes = std::get<MappedFile>(mapped);
+    std::variant<port::MappedFile, port::MappedFile::Failure> mapped =
+        port::MappedFile::open(path_);
+    port::MappedFile& bytes = std::get<port::MappedFile>(mapped);
     SummaryScan scan;
     FormatReader reader(&scan);
     reader.feed(bytes.bytes());
@@ -207,6 +208,38 @@ TEST(RowSearchTest, AnySpanOfRowsListsWhatTheWholeFileHasThere) {
             return Wanting::kMore;
           });
       EXPECT_EQ(found, expected) << first << ":" << last;
+    }
+  }
+}
+
+TEST(RowSearchTest, AnyRegionListsWhatTheWholeFileHasThere) {
+  for (const Shape& shape : kShapes) {
+    SCOPED_TRACE(shape.seed);
+    const Served served(shape);
+    const std::vector<Occurrence> all = served.all();
+    std::mt19937 random(shape.seed + 1);
+    for (int trial = 0; trial < 40; ++trial) {
+      const int top = 1 + static_cast<int>(random() % shape.rows);
+      const int bottom = top + static_cast<int>(random() % (shape.rows - top + 1));
+      // Spans of one column, of the last columns, and of the whole width too.
+      const int left = trial % 5 == 0 ? 1 : 1 + static_cast<int>(random() % shape.columns);
+      const int right = trial % 7 == 0
+                            ? shape.columns
+                            : left + static_cast<int>(random() % (shape.columns - left + 1));
+      std::vector<Occurrence> expected;
+      for (const Occurrence& each : all) {
+        if (each.row >= top && each.row <= bottom && each.column >= left && each.column <= right) {
+          expected.push_back(each);
+        }
+      }
+      std::vector<Occurrence> found;
+      searchRegion(
+          served.file(), {top, bottom}, {left, right}, [](int, Orientation) { return true; },
+          [&](const Occurrence& each) {
+            found.push_back(each);
+            return Wanting::kMore;
+          });
+      EXPECT_EQ(found, expected) << top << ":" << bottom << " " << left << ":" << right;
     }
   }
 }

@@ -42,7 +42,19 @@ class BoundedPool final : public httplib::TaskQueue {
 
 void answer(httplib::Response& response, Reply reply) {
   response.status = reply.status;
-  response.set_content(std::move(reply.body), reply.type.c_str());
+  if (reply.streamed) {
+    // Written while it is sent, from the thread that sends it.
+    response.set_content_provider(
+        reply.streamed->bytes, reply.type,
+        [write = std::move(reply.streamed->write)](size_t, size_t, httplib::DataSink& sink) {
+          return write(
+              [&sink](std::string_view piece) { return sink.write(piece.data(), piece.size()); });
+        });
+    return;
+  }
+  // The body is moved in, not copied: an answer may be megabytes long.
+  response.body = std::move(reply.body);
+  response.set_header("Content-Type", reply.type);
 }
 
 std::string_view reasonOf(int status) {

@@ -69,12 +69,10 @@ void outlineOccurrences(Canvas& tile, const ServedFile& file, const Axis& rows, 
   const CellSpan across = columns.cells();
   OccurrenceMarks marks(header.templates, header.side, Drawing::kRegionMarkLimit);
   const CellSpan tops{std::max(1, down.first - header.side + 1), down.last};
-  searchRows(
-      file, tops, [&](int k, Orientation) { return !chosen || *chosen == k; },
+  const CellSpan lefts{std::max(1, across.first - header.side + 1), across.last};
+  searchRegion(
+      file, tops, lefts, [&](int k, Orientation) { return !chosen || *chosen == k; },
       [&](const Occurrence& found) {
-        if (found.column > across.last || found.column + header.side - 1 < across.first) {
-          return Wanting::kMore;
-        }
         return marks.add(found.k, found.orientation, found.row, found.column)
                    ? Wanting::kMore
                    : Wanting::kNoMoreOfThis;

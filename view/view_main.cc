@@ -3,8 +3,6 @@
 // single digits, with the occurrences of its templates. See kUsage.
 
 #include <malloc.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <charconv>
 #include <cstdio>
@@ -21,6 +19,8 @@
 #include <vector>
 
 #include "format/format_reader.h"
+#include "port/mapped_file.h"
+#include "port/signals.h"
 #include "tools/checksum_line.h"
 #include "tools/messages.h"
 #include "tools/sha256_digest.h"
@@ -28,9 +28,9 @@
 #include "tools/vectors_setting.h"
 #include "tools/version.h"
 #include "view/file_summary.h"
-#include "view/mapped_file.h"
 #include "view/served_file.h"
 #include "view/server.h"
+#include "view/sha256_stream.h"
 
 namespace testgen {
 namespace {
@@ -90,8 +90,9 @@ std::optional<int> parse(int argc, char** argv, Options& options, CheckedStandar
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-") {
-      printError(kTool, "standard input cannot be served: it is read once and not mapped; "
-                        "give the file's name");
+      printError(kTool,
+                 "standard input cannot be served: it is read once and not mapped; "
+                 "give the file's name");
       return kUsageError;
     }
     if (optionsEnded || argument.empty() || argument[0] != '-') {
@@ -165,9 +166,9 @@ struct Loaded {
 Loaded load(const std::string& path, bool digest, Extensions extensions) {
   Loaded loaded;
   const std::string_view name = inputName(path);
-  std::variant<MappedFile, MappedFile::Failure> mapped = MappedFile::open(path);
-  if (const MappedFile::Failure* failure = std::get_if<MappedFile::Failure>(&mapped)) {
-    const ReadFailure read{failure->step == MappedFile::Failure::Step::kOpen
+  std::variant<port::MappedFile, port::MappedFile::Failure> mapped = port::MappedFile::open(path);
+  if (const port::MappedFile::Failure* failure = std::get_if<port::MappedFile::Failure>(&mapped)) {
+    const ReadFailure read{failure->step == port::MappedFile::Failure::Step::kOpen
                                ? ReadFailure::Step::kOpen
                                : ReadFailure::Step::kRead,
                            failure->error};
@@ -175,7 +176,7 @@ Loaded load(const std::string& path, bool digest, Extensions extensions) {
     loaded.status = kUsageError;
     return loaded;
   }
-  MappedFile& bytes = std::get<MappedFile>(mapped);
+  port::MappedFile& bytes = std::get<port::MappedFile>(mapped);
   SummaryScan scan(extensions);
   FormatReader reader(&scan);
   // With a manifest, each piece is hashed as the reader has just read it:
@@ -224,16 +225,6 @@ std::optional<std::vector<ChecksumEntry>> readManifest(const std::string& path) 
   return entries;
 }
 
-// Ctrl-C and SIGTERM end the server at once: nothing it holds needs
-// saving. They are waited for by a thread of their own.
-sigset_t stopSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  return signals;
-}
-
 }  // namespace
 
 int viewMain(int argc, char** argv) {
@@ -245,9 +236,10 @@ int viewMain(int argc, char** argv) {
   // The answers' large buffers go back to the system once sent, so that
   // what a burst of requests took is not kept by each thread afterwards.
   mallopt(M_MMAP_THRESHOLD, kLargeBuffer);
-  // Blocked in every thread that is started from here on.
-  const sigset_t signals = stopSignals();
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  // Ctrl-C and SIGTERM end the server at once: nothing it holds needs
+  // saving. They are held back in every thread started from here on, and
+  // waited for by a thread of their own.
+  port::holdEndingSignals();
 
   std::optional<std::vector<ChecksumEntry>> manifest;
   if (options.manifest) {
@@ -305,9 +297,8 @@ int viewMain(int argc, char** argv) {
               files.size() == 1 ? "file" : "files", host.c_str(), *port);
   std::fflush(stdout);
 
-  std::thread([signals] {
-    int received = 0;
-    sigwait(&signals, &received);
+  std::thread([] {
+    port::waitForEndingSignal();
     std::fflush(stdout);
     std::_Exit(kStopped);
   }).detach();

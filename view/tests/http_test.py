@@ -120,7 +120,10 @@ class SmallFiles(unittest.TestCase):
         for name, shape in {'small.a': (60, 40, 3, 4, 1, 30),
                             'small.b': (200, 120, 5, 6, 2, 80),
                             'tiny': (3, 5, 2, 2, 3, 1),
-                            'wide': (30, 1000, 2, 3, 4, 20)}.items():
+                            'wide': (30, 1000, 2, 3, 4, 20),
+                            # Templates of one cell lie at half the cells or
+                            # more: answers of megabytes, written while sent.
+                            'cells': (200, 300, 2, 1, 5, 0)}.items():
             path = os.path.join(cls.folder, name)
             write_test_file(path, *shape)
             cls.files[name] = path
@@ -186,6 +189,8 @@ class SmallFiles(unittest.TestCase):
 
     def test_next_and_previous_walk_the_list_of_search(self):
         for name, path in self.files.items():
+            if name == 'cells':
+                continue  # a walk of tens of thousands of steps, from a cell that holds some
             (rows, columns, templates, _), _, _ = read_test_file(path)
             found = search_list(SEARCH, path)
             for k in range(1, templates + 1):

@@ -1,18 +1,18 @@
 // A file mapped into memory for reading, whole, for as long as the object
 // lives. Nothing is ever written through the mapping.
 
-#ifndef VIEW_MAPPED_FILE_H_
-#define VIEW_MAPPED_FILE_H_
+#ifndef PORT_MAPPED_FILE_H_
+#define PORT_MAPPED_FILE_H_
 
 #include <string>
 #include <string_view>
 #include <variant>
 
-namespace testgen {
+namespace testgen::port {
 
 class MappedFile {
  public:
-  // The errno of the step that failed.
+  // The error number (errno) of the step that failed.
   struct Failure {
     enum class Step { kOpen, kRead };
     Step step;
@@ -36,6 +36,6 @@ class MappedFile {
   size_t size_;
 };
 
-}  // namespace testgen
+}  // namespace testgen::port
 
-#endif  // VIEW_MAPPED_FILE_H_
+#endif  // PORT_MAPPED_FILE_H_

@@ -1,4 +1,4 @@
-#include "view/mapped_file.h"
+#include "port/mapped_file.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace testgen {
+namespace testgen::port {
 
 std::variant<MappedFile, MappedFile::Failure> MappedFile::open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -43,4 +43,4 @@ MappedFile::~MappedFile() {
   if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
 }
 
-}  // namespace testgen
+}  // namespace testgen::port
