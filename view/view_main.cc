@@ -30,7 +30,6 @@
 #include "view/file_summary.h"
 #include "view/served_file.h"
 #include "view/server.h"
-#include "view/sha256_stream.h"
 
 namespace testgen {
 namespace {
