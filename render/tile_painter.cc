@@ -77,8 +77,11 @@ Canvas paintReducedTile(int width, int height, const Axis& rows, const Axis& col
     for (int x = 0; x < picture.width; ++x) {
       const CellSpan across = columns.cellsOf(x);
       const PixelCells pixel = cells(down, across);
+      const int64_t count = int64_t{down.count()} * across.count();
+      const bool broken = pixel.breaks > 0 && pixel.breaks * kCellsPerShownBreak >= count;
       greys[static_cast<size_t>(x)] =
-          pixel.broken ? index(Colour::kBreak) : greyOf(pixel.ones, down.count() * across.count());
+          broken ? index(Colour::kBreak)
+                 : greyOf(static_cast<int>(pixel.ones), static_cast<int>(count));
     }
     tile.put(0, y, greys);
   }

@@ -34,16 +34,24 @@ Canvas paintEnlargedTile(int side, const Axis& rows, const Axis& columns,
                          VectorWidth vectors);
 
 // What a pixel of a reduced tile stands for: the ones among its cells, and
-// whether any of them breaks its line's repeating background.
+// how many of them break their line's repeating background.
 struct PixelCells {
-  int ones;
-  bool broken;
+  int64_t ones;
+  int64_t breaks;
 };
+
+// A pixel of a reduced tile takes the colour of a break where at least one
+// of this many of its cells breaks the background: a lone break shows while a
+// pixel holds no more cells than this, and where a pixel holds more, breaks
+// show where they crowd, not in every pixel of a picture whose defects are
+// spread evenly over it.
+inline constexpr int64_t kCellsPerShownBreak = 256;
 
 // A tile of `width` x `height` pixels whose reducing axes place the
 // picture's cells from its top left pixel on; `cells(rows, columns)` tells
 // of the cells of a pixel. Each pixel is the grey of its share of ones, as
-// the overview paints it, or the colour of a break where it has one.
+// the overview paints it, or the colour of a break where breaks are as dense
+// as kCellsPerShownBreak tells.
 // REQUIRES: both axes' pixels fit in the tile.
 Canvas paintReducedTile(int width, int height, const Axis& rows, const Axis& columns,
                         const std::function<PixelCells(CellSpan rows, CellSpan columns)>& cells);

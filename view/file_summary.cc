@@ -1,6 +1,7 @@
 #include "view/file_summary.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "render/digit_counts.h"
 
@@ -57,7 +58,8 @@ void SummaryScan::pictureLine(int32_t line, std::string_view digits) {
     static_assert(Background::kBitsPerWord == 4 * kBlockSide);
     const std::span<const uint32_t> words = background_.breakBits();
     for (size_t block = 0; block < brokenBlocks_.size(); ++block) {
-      if ((words[block / 4] >> (8 * (block % 4)) & 0xff) != 0) brokenBlocks_[block] = 1;
+      brokenBlocks_[block] +=
+          static_cast<uint8_t>(std::popcount(words[block / 4] >> (8 * (block % 4)) & 0xffu));
     }
   }
   if (++linesInBlockRow_ == kBlockSide || line == header.rows) addBlockRow();

@@ -38,8 +38,8 @@ struct FileSummary {
   // The ones of block (row block b, column block c), both 0-based, at
   // b * blockColumns() + c.
   std::vector<uint8_t> blockOnes;
-  // Whether any cell of a block breaks its line's repeating background
-  // (render/background.h): 1 or 0, at the index of blockOnes.
+  // The cells of a block that break their line's repeating background
+  // (render/background.h), at the index of blockOnes.
   std::vector<uint8_t> blockBroken;
   // The occurrences of template k in an orientation whose top row lies in
   // band b (0-based): at bandIndex(k, orientation, b).

@@ -155,21 +155,21 @@ TEST(FileSummaryTest, BlocksAndBandsAsTheCellsAndTheFinderHaveThem) {
         EXPECT_EQ(summary.blockOnes[b * summary.blockColumns() + c], ones) << b << " " << c;
       }
     }
-    // A block breaks the background where any of its cells breaks its
-    // line's, as the painter's recognition finds it line by line.
+    // A block counts its cells that break their line's background, as the
+    // painter's recognition finds them line by line.
     std::vector<uint8_t> broken(summary.blockOnes.size(), 0);
     Background background(processorExtensions().vectors);
     for (int row = 1; row <= shape.rows; ++row) {
       background.addLine(served.file().line(row));
       for (int column = 1; column <= shape.columns; ++column) {
         if (background.isBreak(column)) {
-          broken[(row - 1) / kBlockSide * summary.blockColumns() + (column - 1) / kBlockSide] = 1;
+          ++broken[(row - 1) / kBlockSide * summary.blockColumns() + (column - 1) / kBlockSide];
         }
       }
     }
     EXPECT_EQ(summary.blockBroken, broken);
     if (shape.periodic) {
-      EXPECT_NE(std::count(broken.begin(), broken.end(), 1), 0);
+      EXPECT_NE(std::count(broken.begin(), broken.end(), 0), std::ssize(broken));
     }
     std::vector<uint32_t> bands(summary.bandOccurrences.size(), 0);
     std::vector<OccurrenceCount> counts(static_cast<size_t>(shape.templates));

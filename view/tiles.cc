@@ -23,13 +23,13 @@ constexpr int kMostCellsPerPixelOutlined = 4;
 // REQUIRES: the spans begin and end on block boundaries or the picture's edge.
 PixelCells blockCells(const FileSummary& summary, CellSpan rows, CellSpan columns) {
   const size_t blockColumns = static_cast<size_t>(summary.blockColumns());
-  PixelCells cells{0, false};
+  PixelCells cells{0, 0};
   for (int b = (rows.first - 1) / kBlockSide; b <= (rows.last - 1) / kBlockSide; ++b) {
     const uint8_t* ones = summary.blockOnes.data() + static_cast<size_t>(b) * blockColumns;
     const uint8_t* broken = summary.blockBroken.data() + static_cast<size_t>(b) * blockColumns;
     for (int c = (columns.first - 1) / kBlockSide; c <= (columns.last - 1) / kBlockSide; ++c) {
       cells.ones += ones[c];
-      cells.broken = cells.broken || broken[c] != 0;
+      cells.breaks += broken[c];
     }
   }
   return cells;
@@ -42,7 +42,7 @@ std::vector<PixelCells> pixelCells(const ServedFile& file, const Axis& rows, con
   const int cellsPerPixel = columns.cellsPerPixel();
   const CellSpan across = columns.cells();
   std::vector<PixelCells> cells(static_cast<size_t>(width) * static_cast<size_t>(rows.pixels()),
-                                PixelCells{0, false});
+                                PixelCells{0, 0});
   Background background(processorExtensions().vectors);
   for (int32_t row = rows.cells().first; row <= rows.cells().last; ++row) {
     const std::string_view digits = file.line(row);
@@ -54,7 +54,7 @@ std::vector<PixelCells> pixelCells(const ServedFile& file, const Axis& rows, con
     for (int column = across.first; column <= across.last; ++column) {
       PixelCells& pixel = pixels[(column - across.first) / cellsPerPixel];
       pixel.ones += digits[column - 1] - '0';
-      if (anyBreak && background.isBreak(column)) pixel.broken = true;
+      if (anyBreak && background.isBreak(column)) ++pixel.breaks;
     }
   }
   return cells;
