@@ -9,6 +9,8 @@
 #include <immintrin.h>
 #endif
 
+#include "cpu/kernel_forms.h"
+
 namespace testgen {
 
 namespace {
@@ -47,14 +49,21 @@ inline uint64_t eightBits(uint64_t bytes) {
   return ((bytes & kLowBits) * kGather) >> 56;
 }
 
+// The eight bytes from `at` on, the first in the lowest byte, as eightBits
+// takes them on any machine.
+inline uint64_t eightBytesAt(const char* at) {
+  uint64_t bytes;
+  std::memcpy(&bytes, at, sizeof(bytes));
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  return bytes;
+}
+
 // "1" is odd and "0" even: the low bit of a digit is its value. Packs the
 // digits from column `from` on, a multiple of 8.
 void packPortable(const char* digits, int count, uint64_t* words, int from = 0) {
   int c = from;
   for (; c + 8 <= count; c += 8) {
-    uint64_t bytes;
-    std::memcpy(&bytes, digits + c, sizeof(bytes));
-    words[c / kWordBits] |= eightBits(bytes) << (c % kWordBits);
+    words[c / kWordBits] |= eightBits(eightBytesAt(digits + c)) << (c % kWordBits);
   }
   for (; c < count; ++c) {
     words[c / kWordBits] |= static_cast<uint64_t>(digits[c] & 1) << (c % kWordBits);
@@ -114,11 +123,14 @@ inline void onesOfBits(const uint64_t* words, int count, int period, int* ones) 
   }
 }
 
-inline int mismatchesPlain(const uint64_t* words, int count, int period, int most) {
+int mismatchesPlain(const uint64_t* words, int count, int period, int most) {
   return mismatchesOfBits(words, count, period, most);
 }
-inline void onesPlain(const uint64_t* words, int count, int period, int* ones) {
+void onesPlain(const uint64_t* words, int count, int period, int* ones) {
   onesOfBits(words, count, period, ones);
+}
+void packPlain(const char* digits, int count, uint64_t* words) {
+  packPortable(digits, count, words);
 }
 
 #if defined(__x86_64__)
@@ -157,37 +169,53 @@ inline void onesPlain(const uint64_t* words, int count, int period, int* ones) {
 }
 #endif
 
+// The forms of the kernels and what each needs, from the widest on.
+constexpr KernelNeeds kNeedsPopcnt{.popcnt = true};
+
+using Pack = void (*)(const char*, int, uint64_t*);
+constexpr KernelForm<Pack> kPackForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx512, packAvx512},
+    {kNeedsAvx2, packAvx2},
+#endif
+    {kNeedsNothing, packPlain},
+};
+
+using Mismatches = int (*)(const uint64_t*, int, int, int);
+constexpr KernelForm<Mismatches> kMismatchesForms[] = {
+#if defined(__x86_64__)
+    {kNeedsPopcnt, mismatchesPopcnt},
+#endif
+    {kNeedsNothing, mismatchesPlain},
+};
+
+using Ones = void (*)(const uint64_t*, int, int, int*);
+constexpr KernelForm<Ones> kOnesForms[] = {
+#if defined(__x86_64__)
+    {kNeedsPopcnt, onesPopcnt},
+#endif
+    {kNeedsNothing, onesPlain},
+};
+
 }  // namespace
 
-Background::Background(VectorWidth vectors) : vectors_(vectors), expected_(kMaxPeriod, 0) {}
+Background::Background(const Extensions& extensions)
+    : pack_(chooseForm<Pack>(kPackForms, extensions)),
+      mismatches_(chooseForm<Mismatches>(kMismatchesForms, extensions)),
+      ones_(chooseForm<Ones>(kOnesForms, extensions)),
+      expected_(kMaxPeriod, 0) {}
 
 int Background::mismatches(int period) const {
   // A shift of the words by any period below 64 pairs each column with the
   // one `period` on, whatever the phase.
-#if defined(__x86_64__)
-  // Every processor with AVX2 counts bits in one instruction.
-  if (vectors_ >= VectorWidth::kAvx2) {
-    return mismatchesPopcnt(bits_, columns_, period, mostMismatches(period));
-  }
-#endif
-  return mismatchesPlain(bits_, columns_, period, mostMismatches(period));
+  return mismatches_(bits_, columns_, period, mostMismatches(period));
 }
 
 void Background::addLine(std::string_view digits) {
   columns_ = static_cast<int>(digits.size());
   const size_t words = static_cast<size_t>(columns_ + kWordBits - 1) / kWordBits;
   words_.assign(words + 1, 0);
-#if defined(__x86_64__)
-  if (vectors_ >= VectorWidth::kAvx512) {
-    packAvx512(digits.data(), columns_, words_.data());
-  } else if (vectors_ >= VectorWidth::kAvx2) {
-    packAvx2(digits.data(), columns_, words_.data());
-  } else {
-    packPortable(digits.data(), columns_, words_.data());
-  }
-#else
-  packPortable(digits.data(), columns_, words_.data());
-#endif
+  pack_(digits.data(), columns_, words_.data());
   bits_ = words_.data();
   analyse(digits);
 }
@@ -249,15 +277,7 @@ void Background::findBreaks(std::string_view digits, int period) {
   std::array<int, kMaxPeriod> cells{};
   const bool inWords = kWordBits % period == 0;
   if (inWords) {
-#if defined(__x86_64__)
-    if (vectors_ >= VectorWidth::kAvx2) {
-      onesPopcnt(bits_, columns_, period, ones.data());
-    } else {
-      onesPlain(bits_, columns_, period, ones.data());
-    }
-#else
-    onesPlain(bits_, columns_, period, ones.data());
-#endif
+    ones_(bits_, columns_, period, ones.data());
   } else {
     for (int c = 0, k = 0; c < columns_; ++c, k = k + 1 == period ? 0 : k + 1) {
       ones[k] += digits[c] & 1;

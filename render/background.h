@@ -12,7 +12,7 @@
 // such period, and then no cell of it breaks anything.
 //
 // Use:
-//   Background background(vectors);
+//   Background background(extensions);
 //   for each picture line, in order (or any lines at all: only the period
 //   tried first depends on the lines before):
 //     background.addLine(digits);
@@ -22,8 +22,9 @@
 //     background.breaks();      // or as a list
 //
 // The memory is that of a few lines; the work a line is one pass over its
-// digits with the vectors of `vectors`, which packs them into bits, and a
-// few operations a word of 64 of them.
+// digits, which packs them into bits, and a few operations a word of 64 of
+// them, each in the widest form that the extensions given run, chosen when
+// the recognition is made.
 
 #ifndef RENDER_BACKGROUND_H_
 #define RENDER_BACKGROUND_H_
@@ -45,7 +46,7 @@ class Background {
   static constexpr int kMaxPeriod = 8;
   static constexpr int kLeastRepeats = 8;
 
-  explicit Background(VectorWidth vectors = VectorWidth::kPortable);
+  explicit Background(const Extensions& extensions = Extensions{});
 
   // The next line: its digits, each "0" or "1"; lines of any length.
   void addLine(std::string_view digits);
@@ -94,7 +95,11 @@ class Background {
   int shortestRepeat(int period) const;
 
   int columns_ = 0;  // of the last line
-  VectorWidth vectors_;
+  // The forms of the line's packing and counting that the extensions run,
+  // chosen once, when the recognition is made.
+  void (*pack_)(const char* digits, int count, uint64_t* words);
+  int (*mismatches_)(const uint64_t* words, int count, int period, int most);
+  void (*ones_)(const uint64_t* words, int count, int period, int* ones);
   std::optional<int> period_;
   std::optional<int> lastPeriod_;  // of the last line that had a background
   // The majority digit of each class, or 0 where its class is split.

@@ -96,13 +96,13 @@ TEST(BackgroundTest, FindsThePeriodAndTheCellsThatBreakIt) {
       {"too short to repeat", "010101010101010", std::nullopt, {}},
       {"a single cell", "1", std::nullopt, {}},
   };
-  for (const VectorWidth vectors : testedWidths()) {
+  for (const Extensions& level : forcedLevels()) {
     for (const Case& c : cases) {
-      Background background(vectors);
+      Background background(level);
       background.addLine(c.line);
-      EXPECT_EQ(background.period(), c.period) << c.what << ", " << describe(vectors);
+      EXPECT_EQ(background.period(), c.period) << c.what << ", " << describe(level);
       EXPECT_EQ(background.breaks(), c.breaks)
-          << c.what << ", " << describe(vectors);
+          << c.what << ", " << describe(level);
       for (const int column : c.breaks) EXPECT_TRUE(background.isBreak(column)) << c.what;
       if (c.line.size() > 2) {
         EXPECT_FALSE(background.isBreak(2)) << c.what;
@@ -137,7 +137,7 @@ TEST(BackgroundTest, EachLineStandsAlone) {
 // up to and past what is tolerated, of lengths around the blocks' size.
 TEST(BackgroundTest, AgreesWithBruteForce) {
   std::mt19937 random(11);
-  for (const VectorWidth vectors : testedWidths()) {
+  for (const Extensions& level : forcedLevels()) {
     for (int round = 0; round < 3000; ++round) {
       const int columns = 1 + static_cast<int>(random() % 200);
       const int period = 1 + static_cast<int>(random() % Background::kMaxPeriod);
@@ -150,7 +150,7 @@ TEST(BackgroundTest, AgreesWithBruteForce) {
           digit = static_cast<char>('0' + random() % 2);
         }
       }
-      Background background(vectors);
+      Background background(level);
       // A line before it, so that a carried period is tried first.
       // Lines before it, so that a carried period is tried first, and
       // sometimes a line without a period after them.
@@ -166,9 +166,9 @@ TEST(BackgroundTest, AgreesWithBruteForce) {
       }
       background.addLine(line);
       const Reference expected = referenceOf(line, before);
-      ASSERT_EQ(background.period(), expected.period) << line << ", " << describe(vectors);
+      ASSERT_EQ(background.period(), expected.period) << line << ", " << describe(level);
       ASSERT_EQ(background.breaks(), expected.breaks)
-          << line << ", " << describe(vectors);
+          << line << ", " << describe(level);
       for (int c = 1; c <= columns; ++c) {
         ASSERT_EQ(background.isBreak(c), std::binary_search(expected.breaks.begin(),
                                                             expected.breaks.end(), c))
@@ -180,7 +180,7 @@ TEST(BackgroundTest, AgreesWithBruteForce) {
       for (int c = 0; c < columns; ++c) {
         bits[c / 64] |= static_cast<uint64_t>(line[c] == '1') << (c % 64);
       }
-      Background packed(vectors);
+      Background packed(level);
       packed.addLine(previous);
       if (!withNoise) {
         packed.addPackedLine(line, bits);

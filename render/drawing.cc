@@ -42,7 +42,7 @@ int primeToPeriods(int least) {
 
 std::optional<Drawing> Drawing::create(const FileHeader& header,
                                        const std::optional<RegionRequest>& region,
-                                       std::string_view name, VectorWidth vectors,
+                                       std::string_view name, const Extensions& extensions,
                                        std::string* error, std::optional<int> only) {
   if (only && (*only < 1 || *only > header.templates)) {
     *error = "template " + std::to_string(*only) + " is not in the file, whose templates are 1:" +
@@ -64,10 +64,11 @@ std::optional<Drawing> Drawing::create(const FileHeader& header,
   title += sizes;
   layout->width =
       std::max(layout->width, 2 * layout->title.x + textWidthOf(static_cast<int>(title.size())));
-  return Drawing(header, std::move(*layout), std::move(title), vectors, only);
+  return Drawing(header, std::move(*layout), std::move(title), extensions, only);
 }
 
-Drawing::Drawing(const FileHeader& header, Layout layout, std::string title, VectorWidth vectors,
+Drawing::Drawing(const FileHeader& header, Layout layout, std::string title,
+                 const Extensions& extensions,
                  std::optional<int> only)
     : header_(header),
       layout_(std::move(layout)),
@@ -75,7 +76,7 @@ Drawing::Drawing(const FileHeader& header, Layout layout, std::string title, Vec
       only_(only),
       massSpan_(primeToPeriods(layout_.rows.cellsPerPixel() * kMassSampleRows)),
       canvas_(layout_.width, layout_.height),
-      painter_(layout_.rows, layout_.columns, layout_.picture, vectors),
+      painter_(layout_.rows, layout_.columns, layout_.picture, extensions),
       marks_(header.templates, header.side,
              layout_.region ? kRegionMarkLimit : kOverviewMarkLimit),
       density_(layout_.region ? std::nullopt

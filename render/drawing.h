@@ -52,10 +52,10 @@ class Drawing {
   // that template's occurrences are outlined or mapped. Returns nothing,
   // with the reason in `error`, for a region that lies outside the picture
   // or is too large for an image, or a template the file does not have.
-  // The picture is painted with the vectors of `vectors`.
+  // The picture is painted with the kernels that `extensions` run.
   static std::optional<Drawing> create(const FileHeader& header,
                                        const std::optional<RegionRequest>& region,
-                                       std::string_view name, VectorWidth vectors,
+                                       std::string_view name, const Extensions& extensions,
                                        std::string* error, std::optional<int> only = std::nullopt);
 
   const Layout& layout() const { return layout_; }
@@ -113,7 +113,7 @@ class Drawing {
   const Canvas& finish(const std::vector<OccurrenceCount>& counts);
 
  private:
-  Drawing(const FileHeader& header, Layout layout, std::string title, VectorWidth vectors,
+  Drawing(const FileHeader& header, Layout layout, std::string title, const Extensions& extensions,
           std::optional<int> only);
 
   OccurrenceCount& regionCount(int k) { return regionCounts_[k - 1]; }

@@ -20,7 +20,7 @@ FileDrawer::FileDrawer(std::string name, std::optional<RegionRequest> region, Ex
 FileDrawer::~FileDrawer() = default;
 
 void FileDrawer::header(const FileHeader& header) {
-  drawing_ = Drawing::create(header, region_, name_, extensions_.vectors, &error_, only_);
+  drawing_ = Drawing::create(header, region_, name_, extensions_, &error_, only_);
   if (!drawing_) return;
   for (int k = 1; k <= header.templates; ++k) {
     for (const Orientation orientation : {Orientation::kUpright, Orientation::kHalfTurned}) {

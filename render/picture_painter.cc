@@ -11,17 +11,17 @@
 namespace testgen {
 
 PicturePainter::PicturePainter(const Axis& rows, const Axis& columns, const Rect& area,
-                               VectorWidth vectors)
+                               const Extensions& extensions)
     : rows_(rows),
       columns_(columns),
       area_(area),
-      vectors_(vectors),
+      vectors_(extensions.vectors),
       pending_(rows.cellsOf(0)),
       recent_(static_cast<size_t>(columns.cells().count()), 0),
       ones_(static_cast<size_t>(columns.cells().count()), 0),
       colours_(static_cast<size_t>(columns.cells().count()), kPaper),
       greys_(static_cast<size_t>(area.width), kPaper),
-      background_(vectors) {}
+      background_(extensions) {}
 
 void PicturePainter::addLine(Canvas& canvas, int row, std::string_view digits) {
   packedLast_ = false;

@@ -34,7 +34,8 @@ class PicturePainter {
   // REQUIRES: columns.cellsPerPixel() == 1: a pixel stands for one column;
   // rows.cellsPerPixel() < 65536.
   // Lines are counted with the vectors of `vectors`.
-  PicturePainter(const Axis& rows, const Axis& columns, const Rect& area, VectorWidth vectors);
+  PicturePainter(const Axis& rows, const Axis& columns, const Rect& area,
+                 const Extensions& extensions);
 
   // Picture line `row` (1-based) with all of its digits, each line once and
   // in the order of the picture; lines off the rows axis are passed over.

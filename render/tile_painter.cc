@@ -27,10 +27,10 @@ Canvas framedTile(int width, int height, const Rect& picture) {
 
 Canvas paintEnlargedTile(int side, const Axis& rows, const Axis& columns,
                          const std::function<std::string_view(int32_t row)>& line,
-                         VectorWidth vectors) {
+                         const Extensions& extensions) {
   const Rect picture{0, 0, columns.pixels(), rows.pixels()};
   Canvas tile = framedTile(side, side, picture);
-  PicturePainter painter(rows, columns, picture, vectors);
+  PicturePainter painter(rows, columns, picture, extensions);
   const CellSpan down = rows.cells();
   const CellSpan across = columns.cells();
   for (int32_t row = down.first; row <= down.last; ++row) painter.addLine(tile, row, line(row));

@@ -31,7 +31,7 @@ inline constexpr int kTileDigitScale = 16;
 // axes' pixels fit in the tile.
 Canvas paintEnlargedTile(int side, const Axis& rows, const Axis& columns,
                          const std::function<std::string_view(int32_t row)>& line,
-                         VectorWidth vectors);
+                         const Extensions& extensions);
 
 // What a pixel of a reduced tile stands for: the ones among its cells, and
 // how many of them break their line's repeating background.

@@ -402,7 +402,7 @@ Reply Api::region(std::string_view name, const QueryParameters& parameters) cons
   const FileAtHand atHand{header, file->summary().templateLines,
                           [file](int32_t row) { return file->line(row); }, file->summary().counts};
   const Place place(*largeAnswers_, true);
-  auto drawn = drawRegionPng(atHand, file->name(), region, processorExtensions(), only);
+  auto drawn = drawRegionPng(atHand, file->name(), region, file->summary().extensions, only);
   if (const RegionRefused* refused = std::get_if<RegionRefused>(&drawn)) {
     return badRequest(refused->reason);
   }

@@ -22,7 +22,9 @@ size_t FileSummary::bytes() const {
 }
 
 SummaryScan::SummaryScan(Extensions extensions)
-    : extensions_(extensions), background_(extensions.vectors) {}
+    : extensions_(extensions), background_(extensions) {
+  summary_.extensions = extensions;
+}
 
 SummaryScan::~SummaryScan() = default;
 

@@ -32,6 +32,9 @@ inline constexpr int kBandRows = 64;
 
 struct FileSummary {
   FileHeader header{};
+  // The extensions that every search and painting of the file computes
+  // with, chosen once at start.
+  Extensions extensions;
   std::vector<std::string> templateLines;  // the K * S lines, template 1 first
   std::vector<OccurrenceCount> counts;     // template k's at k - 1
 

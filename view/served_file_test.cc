@@ -158,7 +158,7 @@ TEST(FileSummaryTest, BlocksAndBandsAsTheCellsAndTheFinderHaveThem) {
     // A block counts its cells that break their line's background, as the
     // painter's recognition finds them line by line.
     std::vector<uint8_t> broken(summary.blockOnes.size(), 0);
-    Background background(processorExtensions().vectors);
+    Background background(processorExtensions());
     for (int row = 1; row <= shape.rows; ++row) {
       background.addLine(served.file().line(row));
       for (int column = 1; column <= shape.columns; ++column) {

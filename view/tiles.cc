@@ -43,7 +43,7 @@ std::vector<PixelCells> pixelCells(const ServedFile& file, const Axis& rows, con
   const CellSpan across = columns.cells();
   std::vector<PixelCells> cells(static_cast<size_t>(width) * static_cast<size_t>(rows.pixels()),
                                 PixelCells{0, 0});
-  Background background(processorExtensions().vectors);
+  Background background(file.summary().extensions);
   for (int32_t row = rows.cells().first; row <= rows.cells().last; ++row) {
     const std::string_view digits = file.line(row);
     PixelCells* pixels =
@@ -113,7 +113,7 @@ std::variant<std::string, TileMissing, TileFailure> tilePng(const ServedFile& fi
     const Axis columns = Axis::enlarging(across, static_cast<int>(scale));
     Canvas tile = paintEnlargedTile(
         kTilePixels, rows, columns, [&](int32_t row) { return file.line(row); },
-        processorExtensions().vectors);
+        file.summary().extensions);
     outlineOccurrences(tile, file, rows, columns, chosen);
     std::variant<std::string, TileFailure> bytes = encoded(tile);
     if (TileFailure* failure = std::get_if<TileFailure>(&bytes)) return *failure;
