@@ -4,6 +4,8 @@
 #include <immintrin.h>
 #endif
 
+#include "cpu/kernel_forms.h"
+
 namespace testgen {
 
 namespace {
@@ -26,8 +28,8 @@ void addPortable(const char* digits, size_t count, uint8_t* counts) {
   size_t c = 0;
   for (; c + 64 <= count; c += 64) {
     const __m512i block = _mm512_loadu_si512(digits + c);
-    const __m512i sums = _mm512_add_epi8(_mm512_loadu_si512(counts + c),
-                                         _mm512_and_si512(block, lowBits));
+    const __m512i sums =
+        _mm512_add_epi8(_mm512_loadu_si512(counts + c), _mm512_and_si512(block, lowBits));
     _mm512_storeu_si512(counts + c, sums);
     bits[c / 64] = _mm512_test_epi8_mask(block, lowBits);
   }
@@ -53,37 +55,38 @@ void addPortable(const char* digits, size_t count, uint8_t* counts) {
 }
 #endif
 
+bool addAndPackNot(const char*, size_t, uint8_t*, uint64_t*) { return false; }
+
+#if defined(__x86_64__)
+bool addAndPackInOneAvx512(const char* digits, size_t count, uint8_t* counts, uint64_t* bits) {
+  addAndPackAvx512(digits, count, counts, bits);
+  return true;
+}
+#endif
+
+// The forms of the kernels and what each needs, from the widest on.
+using Add = decltype(DigitCountKernels::add);
+constexpr KernelForm<Add> kAddForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx512, addAvx512},
+    {kNeedsAvx2, addAvx2},
+#endif
+    {kNeedsNothing, addPortable},
+};
+
+using AddAndPack = decltype(DigitCountKernels::addAndPack);
+constexpr KernelForm<AddAndPack> kAddAndPackForms[] = {
+#if defined(__x86_64__)
+    {kNeedsAvx512, addAndPackInOneAvx512},
+#endif
+    {kNeedsNothing, addAndPackNot},
+};
+
 }  // namespace
 
-void addDigits(const char* digits, size_t count, uint8_t* counts, VectorWidth vectors) {
-#if defined(__x86_64__)
-  if (vectors >= VectorWidth::kAvx512) {
-    addAvx512(digits, count, counts);
-    return;
-  }
-  if (vectors >= VectorWidth::kAvx2) {
-    addAvx2(digits, count, counts);
-    return;
-  }
-#endif
-  (void)vectors;
-  addPortable(digits, count, counts);
-}
-
-bool addAndPackDigits(const char* digits, size_t count, uint8_t* counts, uint64_t* bits,
-                      VectorWidth vectors) {
-#if defined(__x86_64__)
-  if (vectors >= VectorWidth::kAvx512) {
-    addAndPackAvx512(digits, count, counts, bits);
-    return true;
-  }
-#endif
-  (void)digits;
-  (void)count;
-  (void)counts;
-  (void)bits;
-  (void)vectors;
-  return false;
+DigitCountKernels chooseDigitCountKernels(const Extensions& extensions) {
+  return {chooseForm<Add>(kAddForms, extensions),
+          chooseForm<AddAndPack>(kAddAndPackForms, extensions)};
 }
 
 }  // namespace testgen

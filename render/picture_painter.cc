@@ -15,7 +15,7 @@ PicturePainter::PicturePainter(const Axis& rows, const Axis& columns, const Rect
     : rows_(rows),
       columns_(columns),
       area_(area),
-      vectors_(extensions.vectors),
+      counting_(chooseDigitCountKernels(extensions)),
       pending_(rows.cellsOf(0)),
       recent_(static_cast<size_t>(columns.cells().count()), 0),
       ones_(static_cast<size_t>(columns.cells().count()), 0),
@@ -35,13 +35,13 @@ void PicturePainter::addLine(Canvas& canvas, int row, std::string_view digits) {
   bool packed = false;
   if (recent_.size() == digits.size() && digits.size() <= static_cast<size_t>(kMaxColumns)) {
     packed_.resize(kRowWords);
-    packed = addAndPackDigits(first, recent_.size(), recent_.data(), packed_.data(), vectors_);
+    packed = counting_.addAndPack(first, recent_.size(), recent_.data(), packed_.data());
   }
   packedLast_ = packed;
   if (packed) {
     background_.addPackedLine(digits, packed_);
   } else {
-    addDigits(first, recent_.size(), recent_.data(), vectors_);
+    counting_.add(first, recent_.size(), recent_.data());
     background_.addLine(digits);
   }
   if (background_.anyBreak()) {

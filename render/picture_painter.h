@@ -24,6 +24,7 @@
 #include "render/axis.h"
 #include "render/background.h"
 #include "render/canvas.h"
+#include "render/digit_counts.h"
 
 namespace testgen {
 
@@ -62,7 +63,7 @@ class PicturePainter {
   Axis rows_;
   Axis columns_;
   Rect area_;
-  VectorWidth vectors_;
+  DigitCountKernels counting_;
   CellSpan pending_;  // the rows of the pixel row being summed; none once all are painted
   std::vector<uint8_t> recent_;  // per column, the ones of the last recentLines_ lines of it
   int recentLines_ = 0;

@@ -22,7 +22,9 @@ size_t FileSummary::bytes() const {
 }
 
 SummaryScan::SummaryScan(Extensions extensions)
-    : extensions_(extensions), background_(extensions) {
+    : extensions_(extensions),
+      counting_(chooseDigitCountKernels(extensions)),
+      background_(extensions) {
   summary_.extensions = extensions;
 }
 
@@ -53,7 +55,7 @@ void SummaryScan::pictureLine(int32_t line, std::string_view digits) {
                                                extensions_);
   }
   finder_->addLine(digits);
-  addDigits(digits.data(), digits.size(), columnOnes_.data(), extensions_.vectors);
+  counting_.add(digits.data(), digits.size(), columnOnes_.data());
   background_.addLine(digits);
   if (background_.anyBreak()) {
     // A word of break bits spans four blocks of eight columns, a byte each.

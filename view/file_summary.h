@@ -21,6 +21,7 @@
 #include "finder/template_finder.h"
 #include "format/format_consumer.h"
 #include "render/background.h"
+#include "render/digit_counts.h"
 #include "render/drawing.h"
 
 namespace testgen {
@@ -77,6 +78,7 @@ class SummaryScan final : public FormatConsumer {
   void takeBandCounts(int band);
 
   Extensions extensions_;
+  DigitCountKernels counting_;
   FileSummary summary_;
   std::unique_ptr<TemplateFinder> finder_;
   Background background_;
