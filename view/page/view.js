@@ -187,7 +187,7 @@ function buildTemplates(file) {
     const item = document.createElement('li');
     item.dataset.template = k;
     const scale = Math.max(1, Math.min(4, Math.floor(120 / file.side)));
-    item.innerHTML = `<b>${k}</b> <span class="counts"><span class="upright">${file.upright[k - 1]} upright</span>, ` +
+    item.innerHTML = `<b>${k}</b> <span class="counts"><span class="upright">${file.upright[k - 1]} upright</span>` +
       `<span class="half-turned">${file.half_turned[k - 1]} half-turned</span></span>` +
       `<img alt="template ${k}" src="${api(file.name, `/templates/${k}.png?scale=${scale}`)}">`;
     item.addEventListener('click', () => choose(state.chosen === k ? null : k));
