@@ -13,31 +13,13 @@ namespace testgen {
 
 namespace {
 
-// The low bit of each of the eight bytes, gathered into the low byte: the
-// multiplication moves the bit of byte i to bit 56 + i, and no other product
-// of two set bits reaches those eight bits.
-inline uint64_t eightBits(uint64_t bytes) {
-  constexpr uint64_t kLowBits = 0x0101010101010101;
-  constexpr uint64_t kGather = 0x0102040810204080;
-  return ((bytes & kLowBits) * kGather) >> 56;
-}
-
-// The eight bytes from `at` on, the first in the lowest byte, as eightBits
-// takes them on any machine.
-inline uint64_t eightBytesAt(const char* at) {
-  uint64_t bytes;
-  std::memcpy(&bytes, at, sizeof(bytes));
-  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-  return bytes;
-}
-
 // Packs the digits from column `from` on, a multiple of 8.
 void packPortable(std::string_view digits, uint64_t* words, size_t from) {
   const size_t n = digits.size();
   size_t c = from;
   // "0" and "1" differ in their lowest bit only.
   for (; c + 8 <= n; c += 8) {
-    words[c / 64] |= eightBits(eightBytesAt(digits.data() + c)) << (c % 64);
+    words[c / 64] |= eightDigitBits(digits.data() + c) << (c % 64);
   }
   for (; c < n; ++c) words[c / 64] |= static_cast<uint64_t>(digits[c] & 1) << (c % 64);
 }

@@ -19,6 +19,19 @@ namespace testgen {
 // be loaded from any byte of the row.
 inline constexpr int kRowWords = (kMaxColumns + 63) / 64 + 1;
 
+// The values of the eight digits ("0" or "1") from `at` on, digit i in bit
+// i, on any machine. "1" is odd and "0" even: each digit's lowest bit is its
+// value, and the multiplication moves the low bit of byte i to bit 56 + i,
+// where no other product of two set bits reaches.
+inline uint64_t eightDigitBits(const char* at) {
+  uint64_t bytes;
+  std::memcpy(&bytes, at, sizeof(bytes));
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  constexpr uint64_t kLowBits = 0x0101010101010101;
+  constexpr uint64_t kGather = 0x0102040810204080;
+  return ((bytes & kLowBits) * kGather) >> 56;
+}
+
 // The kernel that writes the bits of `digits` ("0" and "1") into `words`,
 // the bits past the last digit, up to the end of the kRowWords words, zero;
 // in the form chosen for the finder.

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
 #include "cpu/kernel_forms.h"
+#include "finder/digit_bits.h"
 
 namespace testgen {
 
@@ -40,30 +40,12 @@ inline uint64_t before(int w, int end) {
   return left >= kWordBits ? ~uint64_t{0} : left <= 0 ? 0 : (uint64_t{1} << left) - 1;
 }
 
-// The low bit of each of the eight bytes, gathered into the low byte: the
-// multiplication moves the bit of byte i to bit 56 + i, and no other product
-// of two set bits reaches those eight bits.
-inline uint64_t eightBits(uint64_t bytes) {
-  constexpr uint64_t kLowBits = 0x0101010101010101;
-  constexpr uint64_t kGather = 0x0102040810204080;
-  return ((bytes & kLowBits) * kGather) >> 56;
-}
-
-// The eight bytes from `at` on, the first in the lowest byte, as eightBits
-// takes them on any machine.
-inline uint64_t eightBytesAt(const char* at) {
-  uint64_t bytes;
-  std::memcpy(&bytes, at, sizeof(bytes));
-  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-  return bytes;
-}
-
 // "1" is odd and "0" even: the low bit of a digit is its value. Packs the
 // digits from column `from` on, a multiple of 8.
 void packPortable(const char* digits, int count, uint64_t* words, int from = 0) {
   int c = from;
   for (; c + 8 <= count; c += 8) {
-    words[c / kWordBits] |= eightBits(eightBytesAt(digits + c)) << (c % kWordBits);
+    words[c / kWordBits] |= eightDigitBits(digits + c) << (c % kWordBits);
   }
   for (; c < count; ++c) {
     words[c / kWordBits] |= static_cast<uint64_t>(digits[c] & 1) << (c % kWordBits);
