@@ -100,6 +100,22 @@ std::optional<CellSpan> requiredSpan(const Query& query, const std::string& what
   return span(*text, what, count, error);
 }
 
+// The rows and columns that a request names, both required, within the
+// picture of `header`.
+struct CellArea {
+  CellSpan rows;
+  CellSpan columns;
+};
+
+std::optional<CellArea> requiredArea(const Query& query, const FileHeader& header,
+                                     std::string* error) {
+  const std::optional<CellSpan> rows = requiredSpan(query, "rows", header.rows, error);
+  if (!rows) return std::nullopt;
+  const std::optional<CellSpan> columns = requiredSpan(query, "columns", header.columns, error);
+  if (!columns) return std::nullopt;
+  return CellArea{*rows, *columns};
+}
+
 std::optional<int> templateOf(const Query& query, const FileHeader& header, std::string* error) {
   const std::optional<std::string_view> text = query.value("template");
   if (!text) return std::nullopt;
@@ -340,15 +356,14 @@ Reply Api::occurrences(std::string_view name, const QueryParameters& parameters)
   if (file == nullptr) return notFound(unknownFile(name));
   const Query query(parameters, {"rows", "columns"});
   if (query.error()) return badRequest(*query.error());
-  const FileHeader& header = file->header();
   std::string error;
-  const std::optional<CellSpan> rows = requiredSpan(query, "rows", header.rows, &error);
-  if (!rows) return badRequest(error);
-  const std::optional<CellSpan> columns = requiredSpan(query, "columns", header.columns, &error);
-  if (!columns) return badRequest(error);
-  if (rows->count() > kMostOccurrenceRows) {
-    return badRequest("rows " + std::to_string(rows->first) + ":" + std::to_string(rows->last) +
-                      " are " + std::to_string(rows->count()) + " rows; at most " +
+  const std::optional<CellArea> area = requiredArea(query, file->header(), &error);
+  if (!area) return badRequest(error);
+  const CellSpan rows = area->rows;
+  const CellSpan columns = area->columns;
+  if (rows.count() > kMostOccurrenceRows) {
+    return badRequest("rows " + std::to_string(rows.first) + ":" + std::to_string(rows.last) +
+                      " are " + std::to_string(rows.count()) + " rows; at most " +
                       std::to_string(kMostOccurrenceRows) + " are searched at once");
   }
   // A first search makes the answer, or where it is large counts its
@@ -357,8 +372,8 @@ Reply Api::occurrences(std::string_view name, const QueryParameters& parameters)
   // a few at a time.
   CappedText counted(kOneSearchBytes);
   {
-    const Place place(*largeAnswers_, expectedBytes(*file, *rows, *columns) > kLargeAnswerBytes);
-    if (writeOccurrences(counted, *file, *rows, *columns) > kMostListed) {
+    const Place place(*largeAnswers_, expectedBytes(*file, rows, columns) > kLargeAnswerBytes);
+    if (writeOccurrences(counted, *file, rows, columns) > kMostListed) {
       return badRequest("more than " + std::to_string(kMostListed) +
                         " occurrences lie there; ask for fewer rows or columns");
     }
@@ -367,13 +382,13 @@ Reply Api::occurrences(std::string_view name, const QueryParameters& parameters)
   std::counting_semaphore<>* turns =
       counted.bytes() > kLargeAnswerBytes ? largeAnswers_.get() : nullptr;
   Reply reply = json("");
-  reply.streamed = StreamedBody{
-      counted.bytes(), [file, rows = *rows, columns = *columns, turns](const BodyPiece& piece) {
-        PieceText text(piece, turns);
-        writeOccurrences(text, *file, rows, columns);
-        text.flush();
-        return text.ok();
-      }};
+  reply.streamed =
+      StreamedBody{counted.bytes(), [file, rows, columns, turns](const BodyPiece& piece) {
+                     PieceText text(piece, turns);
+                     writeOccurrences(text, *file, rows, columns);
+                     text.flush();
+                     return text.ok();
+                   }};
   return reply;
 }
 
@@ -384,11 +399,11 @@ Reply Api::region(std::string_view name, const QueryParameters& parameters) cons
   if (query.error()) return badRequest(*query.error());
   const FileHeader& header = file->header();
   std::string error;
+  const std::optional<CellArea> area = requiredArea(query, header, &error);
+  if (!area) return badRequest(error);
   RegionRequest region;
-  region.rows = requiredSpan(query, "rows", header.rows, &error);
-  if (!region.rows) return badRequest(error);
-  region.columns = requiredSpan(query, "columns", header.columns, &error);
-  if (!region.columns) return badRequest(error);
+  region.rows = area->rows;
+  region.columns = area->columns;
   if (const std::optional<std::string_view> scale = query.value("scale")) {
     const std::optional<int64_t> value = wholeNumber(*scale, 1, kMaxRegionScale);
     if (!value) {
@@ -523,21 +538,20 @@ Reply Api::digits(std::string_view name, const QueryParameters& parameters) cons
   if (file == nullptr) return notFound(unknownFile(name));
   const Query query(parameters, {"rows", "columns"});
   if (query.error()) return badRequest(*query.error());
-  const FileHeader& header = file->header();
   std::string error;
-  const std::optional<CellSpan> rows = requiredSpan(query, "rows", header.rows, &error);
-  if (!rows) return badRequest(error);
-  const std::optional<CellSpan> columns = requiredSpan(query, "columns", header.columns, &error);
-  if (!columns) return badRequest(error);
-  if (rows->count() > kMostDigitRows) {
+  const std::optional<CellArea> area = requiredArea(query, file->header(), &error);
+  if (!area) return badRequest(error);
+  const CellSpan rows = area->rows;
+  const CellSpan columns = area->columns;
+  if (rows.count() > kMostDigitRows) {
     return badRequest("at most " + std::to_string(kMostDigitRows) + " rows of digits at once");
   }
   std::string body = "[";
-  for (int32_t row = rows->first; row <= rows->last; ++row) {
-    if (row > rows->first) body += ",\n ";
+  for (int32_t row = rows.first; row <= rows.last; ++row) {
+    if (row > rows.first) body += ",\n ";
     body += '"';
-    body += file->line(row).substr(static_cast<size_t>(columns->first - 1),
-                                   static_cast<size_t>(columns->count()));
+    body += file->line(row).substr(static_cast<size_t>(columns.first - 1),
+                                   static_cast<size_t>(columns.count()));
     body += '"';
   }
   return json(body + "]\n");
