@@ -17,6 +17,7 @@
 #include "render/staged_file.h"
 #include "tools/input_reader.h"
 #include "tools/messages.h"
+#include "tools/option_value.h"
 #include "tools/standard_output.h"
 #include "tools/tool_main.h"
 #include "tools/vectors_setting.h"
@@ -146,13 +147,8 @@ std::optional<int> parse(int argc, char** argv, Options& options, CheckedStandar
       return output.writeWhole(versionLine(kTool)) ? kDrawn : kUsageError;
     }
     // An option with a value: "--rows 1:50", "--rows=1:50", "-o OUT".
-    std::string_view name = argument;
-    std::optional<std::string_view> value;
-    if (const size_t equals = argument.find('=');
-        argument.starts_with("--") && equals != std::string_view::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
+    const OptionWithValue option = splitOption(argument);
+    const std::string_view name = option.name;
     const bool known = name == "-o" || name == "--output" || name == "--rows" ||
                        name == "--columns" || name == "--scale" || name == "--template";
     if (!known) {
@@ -160,12 +156,10 @@ std::optional<int> parse(int argc, char** argv, Options& options, CheckedStandar
                             "\"; \"render --help\" tells the usage");
       return kUsageError;
     }
+    const std::optional<std::string_view> value = takeValue(option, argc, argv, i);
     if (!value) {
-      if (i + 1 == argc) {
-        printError(kTool, "option " + std::string(name) + " needs a value");
-        return kUsageError;
-      }
-      value = argv[++i];
+      printError(kTool, "option " + std::string(name) + " needs a value");
+      return kUsageError;
     }
     if (name == "-o" || name == "--output") {
       if (value->empty()) {

@@ -23,6 +23,7 @@
 #include "port/signals.h"
 #include "tools/checksum_line.h"
 #include "tools/messages.h"
+#include "tools/option_value.h"
 #include "tools/sha256_digest.h"
 #include "tools/standard_output.h"
 #include "tools/vectors_setting.h"
@@ -108,24 +109,17 @@ std::optional<int> parse(int argc, char** argv, Options& options, CheckedStandar
     if (argument == "--version") {
       return output.writeWhole(versionLine(kTool)) ? kStopped : kUsageError;
     }
-    std::string_view name = argument;
-    std::optional<std::string_view> value;
-    if (const size_t equals = argument.find('=');
-        argument.starts_with("--") && equals != std::string_view::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
+    const OptionWithValue option = splitOption(argument);
+    const std::string_view name = option.name;
     if (name != "--port" && name != "--bind" && name != "--manifest") {
       printError(kTool, "unknown option \"" + std::string(argument) +
                             "\"; \"view --help\" tells the usage");
       return kUsageError;
     }
+    const std::optional<std::string_view> value = takeValue(option, argc, argv, i);
     if (!value) {
-      if (i + 1 == argc) {
-        printError(kTool, "option " + std::string(name) + " needs a value");
-        return kUsageError;
-      }
-      value = argv[++i];
+      printError(kTool, "option " + std::string(name) + " needs a value");
+      return kUsageError;
     }
     if (name == "--port") {
       int port = 0;
