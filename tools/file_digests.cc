@@ -45,15 +45,8 @@ FileDigest FileDigests::take() {
   Slot& oldest = slots_.front();
   if (!oldest.started) {
     // No thread has come to it: the caller hashes it rather than wait.
-    oldest.started = true;
     ++next_;
-    const std::string path = oldest.path;
-    lock.unlock();
-    Slot result;
-    hash(result, path);
-    lock.lock();
-    oldest.digest = std::move(result.digest);
-    oldest.failure = result.failure;
+    hashUnlocked(oldest, lock);
   }
   done_.wait(lock, [&] { return oldest.digest.has_value() || oldest.failure; });
   const std::exception_ptr failure = oldest.failure;
@@ -65,13 +58,21 @@ FileDigest FileDigests::take() {
   return std::move(*digest);
 }
 
-// Hashes the file at `path` into `slot`; a thread must not throw.
-void FileDigests::hash(Slot& slot, const std::string& path) {
+// A thread must not throw: a failed allocation is kept in the slot.
+void FileDigests::hashUnlocked(Slot& slot, std::unique_lock<std::mutex>& lock) {
+  slot.started = true;
+  const std::string& path = slot.path;
+  lock.unlock();
+  std::optional<FileDigest> digest;
+  std::exception_ptr failure;
   try {
-    slot.digest = fileSha256(path);
+    digest = fileSha256(path);
   } catch (const std::bad_alloc&) {
-    slot.failure = std::current_exception();
+    failure = std::current_exception();
   }
+  lock.lock();
+  slot.digest = std::move(digest);
+  slot.failure = failure;
 }
 
 void FileDigests::work() {
@@ -80,17 +81,7 @@ void FileDigests::work() {
     added_.wait(lock, [&] { return stopping_ || next_ < taken_ + slots_.size(); });
     if (stopping_) return;
     const size_t index = next_++;
-    // A slot is taken only once its result is there: until then its place
-    // in slots_ is fixed, and adding more slots does not move it.
-    Slot& slot = slots_[index - taken_];
-    slot.started = true;
-    const std::string& path = slot.path;
-    lock.unlock();
-    Slot result;
-    hash(result, path);
-    lock.lock();
-    slot.digest = std::move(result.digest);
-    slot.failure = result.failure;
+    hashUnlocked(slots_[index - taken_], lock);
     done_.notify_all();
   }
 }

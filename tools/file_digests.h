@@ -54,7 +54,11 @@ class FileDigests {
   };
 
   void work();
-  static void hash(Slot& slot, const std::string& path);
+  // Starts `slot` and hashes its file with `lock` let go meanwhile; the
+  // result is in the slot when `lock` holds the mutex again. A slot keeps its
+  // place in slots_ until it is taken, which is only once its result is there.
+  // REQUIRES: `lock` holds mutex_.
+  static void hashUnlocked(Slot& slot, std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex mutex_;
   std::condition_variable added_;
