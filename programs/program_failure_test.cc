@@ -240,17 +240,6 @@ TEST(ProgramFailureTest, ARunDoesNotTouchTheFileOfAnotherStillRunning) {
   EXPECT_TRUE(readFile(path) == complete.bytes());
 }
 
-// Whether this build runs under AddressSanitizer, whose shadow memory no
-// limit of the address space leaves room for.
-constexpr bool kAddressSanitizer =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-    __has_feature(address_sanitizer);
-#else
-    false;
-#endif
-
 // Under a series of limits of its address space, from the least with which
 // the static program reaches its own code (where an unknown GEN_VECTORS ends
 // it with status 2) on, a program either succeeds or reports that the memory

@@ -22,6 +22,17 @@ enum class StandardOutput {
   kClosed,      // no standard output at all: descriptor 1 is closed
 };
 
+// Whether this build runs under AddressSanitizer, whose shadow memory no
+// limit of the address space leaves room for.
+inline constexpr bool kAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+    __has_feature(address_sanitizer);
+#else
+    false;
+#endif
+
 struct RunOptions {
   explicit RunOptions(std::string directory) : directory(std::move(directory)) {}
 

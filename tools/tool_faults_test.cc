@@ -21,17 +21,6 @@ namespace {
 
 constexpr int kOutOfMemoryStatus = 3;
 
-// Whether this build runs under AddressSanitizer, whose shadow memory no
-// limit of the address space leaves room for.
-constexpr bool kAddressSanitizer =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-    __has_feature(address_sanitizer);
-#else
-    false;
-#endif
-
 // A tool's run on control.06 and how it ends when all is well; a wrong
 // option, which ends it at once with `usageStatus`, shows from which limit
 // on its own code runs.
