@@ -1,6 +1,7 @@
 #include "view/file_summary.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "render/digit_counts.h"
@@ -24,6 +25,7 @@ size_t FileSummary::bytes() const {
 SummaryScan::SummaryScan(Extensions extensions)
     : extensions_(extensions),
       counting_(chooseDigitCountKernels(extensions)),
+      digitBits_(chooseDigitBitKernels(extensions)),
       background_(extensions) {
   summary_.extensions = extensions;
 }
@@ -54,9 +56,12 @@ void SummaryScan::pictureLine(int32_t line, std::string_view digits) {
     finder_ = std::make_unique<TemplateFinder>(header.columns, header.side, summary_.templateLines,
                                                extensions_);
   }
-  finder_->addLine(digits);
+  // The line packed into bits once, for the finder and the background both.
+  std::array<uint64_t, kRowWords> bits;
+  digitBits_.packDigits(digits, bits.data());
+  finder_->addPackedLine(bits);
   counting_.add(digits.data(), digits.size(), columnOnes_.data());
-  background_.addLine(digits);
+  background_.addPackedLine(digits, bits);
   if (background_.anyBreak()) {
     // A word of break bits spans four blocks of eight columns, a byte each.
     static_assert(Background::kBitsPerWord == 4 * kBlockSide);

@@ -79,6 +79,7 @@ class SummaryScan final : public FormatConsumer {
 
   Extensions extensions_;
   DigitCountKernels counting_;
+  DigitBitKernels digitBits_;
   FileSummary summary_;
   std::unique_ptr<TemplateFinder> finder_;
   Background background_;
